@@ -1,0 +1,194 @@
+// Compiled number formats: the built-in General record, the cache, and the walk that turns a
+// stored format's items into a token program.
+#include <cstdlib>
+#include <cstring>
+
+#include "engine_steps.h"
+#include "host/host_services.h"
+
+namespace qv {
+
+namespace {
+
+// Every field but the token list, which is filled as far as tokenCount says.
+constexpr size_t kHeaderBytes = offsetof(FMTCompiledFormat, tokens);
+
+void initRecord(FMTCompiledFormat &f, int32_t attribute) {
+    std::memset(&f, 0, kHeaderBytes);
+    f.pointIndex = FMT_NO_POINT;
+    f.attribute = attribute;
+    f.tokens[0] = 0;
+}
+
+void copyRecord(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
+    int32_t count = from.tokenCount;
+    if (count < 0) count = 0;
+    if (count > FMT_MAX_TOKENS) count = FMT_MAX_TOKENS;
+    // The first token word is read even when there are no tokens (a failed walk leaves it 0).
+    size_t words = count > 0 ? size_t(count) : 1;
+    std::memcpy(&to, &from, kHeaderBytes + words * sizeof(uint32_t));
+    to.tokenCount = count;
+}
+
+// What a format token does to the record, by N = code - 256.
+void noteToken(FMTCompiledFormat &f, int32_t code, int32_t u, bool &exponentSeen) {
+    int32_t n = code - 256;
+    if (n >= 0 && n <= 2) {
+        if (exponentSeen) ++f.expPlaceholders;
+        else if (f.pointIndex < u) ++f.fracPlaceholders;
+        else ++f.intPlaceholders;
+        f.flags |= FMT_FLAG_DIGITS;
+    } else if (n == 3) {
+        f.pointIndex = u;
+    } else if (n == 4) {
+        f.flags |= FMT_FLAG_PERCENT;
+    } else if (n == 11) {
+        exponentSeen = true;
+        f.flags |= FMT_FLAG_SCIENTIFIC;
+    } else if (n == 13) {
+        f.flags |= FMT_FLAG_GENERAL | FMT_FLAG_DIGITS;
+    } else if (n >= 17 && n <= 25) {
+        f.flags |= FMT_FLAG_FRACTION;
+        f.fractionCode = code;
+    } else if ((n >= 32 && n <= 40) || (n >= 51 && n <= 53) || n == 58) {
+        f.flags |= FMT_FLAG_CALENDAR | FMT_FLAG_DATE_TIME;
+    } else if ((n >= 41 && n <= 45) || (n >= 47 && n <= 49)) {
+        f.flags |= FMT_FLAG_DATE_TIME;
+    } else if (n == 50) {
+        f.flags |= FMT_FLAG_24_HOUR;
+    } else if (n == 60) {
+        f.flags |= FMT_FLAG_CALENDAR | FMT_FLAG_DATE_TIME | FMT_FLAG_ELAPSED;
+    }
+}
+
+enum class WalkEnd { Finished, Redirected };
+
+// Appends the units of a text run.  Returns false when the run could not be read.
+bool appendTextRun(FormatState &s, FMTCompiledFormat &f, const int32_t item[4], int32_t &u,
+                   bool &walkDone) {
+    int32_t count = item[2];
+    if (count < 0) count = 0;
+    int32_t room = FMT_MAX_TOKENS - u;
+    int32_t take = count < room ? count : room;
+    if (take > 0) {
+        void *units = nullptr;
+        if (CHLockItemRange(s.req.chunkHandle, FMT_CLASS_TEXT, item[1], take, &units) != 0 ||
+            !units)
+            return false;
+        const uint16_t *text = static_cast<const uint16_t *>(units);
+        for (int32_t k = 0; k < take; ++k) f.tokens[u++] = text[k];
+        CHUnlockItemRange(s.req.chunkHandle, FMT_CLASS_TEXT, item[1], take);
+    }
+    // A lone "/" outside a date or time is the General marker of stored formats.
+    if (count == 1 && u > 0 && f.tokens[u - 1] == '/' && !(f.flags & FMT_FLAG_DATE_TIME)) {
+        f.flags = FMT_FLAG_GENERAL;
+        walkDone = true;
+    }
+    if (u >= FMT_MAX_TOKENS) walkDone = true;
+    return true;
+}
+
+// Walks the items of the format from s.req.formatId on, compiling into f.  `conditionsMet` tells
+// whether any condition item was seen.
+WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
+                     int32_t *result) {
+    f.flags = 0;
+    f.tokens[0] = 0;
+    int32_t u = 0;
+    bool exponentSeen = false;
+    bool ended = false;   // the walk reached its end without a failed read
+    bool failed = false;  // a text run could not be read
+    int32_t id = s.req.formatId;
+    for (int32_t steps = 0; steps < kMaxItemWalk && !ended && !failed; ++steps) {
+        int32_t item[4] = {0, 0, 0, 0};
+        if (CHGetItem(s.req.chunkHandle, FMT_CLASS_ITEMS, id, item, &id) != 0) break;
+        switch (item[0]) {
+            case FMT_ITEM_TEXT_RUN:
+                failed = !appendTextRun(s, f, item, u, ended);
+                break;
+            case FMT_ITEM_TOKEN:
+                noteToken(f, item[1], u, exponentSeen);
+                f.tokens[u++] = FMT_TOKEN_CODED | uint32_t(item[1]);
+                if (u >= FMT_MAX_TOKENS) ended = true;
+                break;
+            case FMT_ITEM_COLOR:
+                f.color = item[1];
+                f.flags |= FMT_FLAG_COLOR;
+                break;
+            case FMT_ITEM_ATTRIBUTE:
+                f.attribute = (item[1] & 1) ? 0 : item[2];
+                f.flags |= FMT_FLAG_ATTRIBUTE;
+                break;
+            case FMT_ITEM_CONDITION: {
+                conditionsMet = true;
+                int32_t target = -1;
+                double passed = s.req.value;
+                if (conditionHolds(s, item, id, &target, &passed)) {
+                    NumberRequest chosen = s.req;
+                    chosen.formatId = s.depth < kMaxConditionDepth ? target : -1;
+                    chosen.value = passed;
+                    *result = formatNumber(chosen, s.depth + 1);
+                    return WalkEnd::Redirected;
+                }
+                break;
+            }
+            case FMT_ITEM_END:
+                ended = true;
+                break;
+            default:
+                break;  // value items, markers and others are passed over
+        }
+    }
+    if (!ended) f.tokens[0] = 0;  // a failed read, or the walk bound
+    f.tokenCount = u;
+    return WalkEnd::Finished;
+}
+
+}  // namespace
+
+bool obtainCompiledFormat(FormatState &s, int32_t *result) {
+    FMTCompiledFormat &f = s.format;
+    int32_t attribute = *s.req.attribute;
+
+    if (s.req.formatId == -1) {
+        // No stored format: the built-in General record.  Nothing goes back to the caller.
+        initRecord(f, attribute);
+        f.tokenCount = 1;
+        f.flags = FMT_FLAG_GENERAL;
+        f.tokens[0] = FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_ZERO;
+        return false;
+    }
+
+    if (s.req.cacheKey != 0) {
+        const FMTCompiledFormat *cached = static_cast<const FMTCompiledFormat *>(
+            UTCacheRetrieve(s.req.formatId, s.req.cacheKey));
+        if (cached) {
+            copyRecord(f, *cached);
+        } else {
+            initRecord(f, attribute);
+            bool conditionsMet = false;
+            if (compileItems(s, f, conditionsMet, result) == WalkEnd::Redirected) return true;
+            // A record whose walk met a condition is not kept: a later call with another value
+            // must evaluate the conditions again.
+            if (!conditionsMet) {
+                void *block = UTGlobalAllocFunction(sizeof(FMTCompiledFormat));
+                if (block) {
+                    FMTCompiledFormat *kept = static_cast<FMTCompiledFormat *>(block);
+                    f.self = reinterpret_cast<uintptr_t>(kept);
+                    copyRecord(*kept, f);
+                    UTCacheAdd(kept, s.req.formatId, s.req.cacheKey);
+                }
+            }
+        }
+    } else {
+        initRecord(f, attribute);
+        bool conditionsMet = false;
+        if (compileItems(s, f, conditionsMet, result) == WalkEnd::Redirected) return true;
+    }
+
+    if (f.flags & FMT_FLAG_ATTRIBUTE) *s.req.attribute = f.attribute;
+    if ((f.flags & FMT_FLAG_COLOR) && s.req.colorOut) *s.req.colorOut = f.color;
+    return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,48 @@
+// The steps of FMTFormatNumber, each a function of its own over the shared FormatState.
+#ifndef QV_FMT_ENGINE_STEPS_H
+#define QV_FMT_ENGINE_STEPS_H
+
+#include "format_state.h"
+
+namespace qv {
+
+// The whole engine for one request; `depth` counts the sections entered through conditions.
+int32_t formatNumber(const NumberRequest &request, int depth);
+
+// Fills s.format from the built-in General record, the cache or the stored items.  Returns true
+// when a condition handed the value to another section: the call is then finished and *result
+// holds that section's result.
+bool obtainCompiledFormat(FormatState &s, int32_t *result);
+
+// Decides a condition item (its four words) met by the compile walk; `nextId` is the id of the
+// item after it.  Returns true when the condition holds, with the target format id (-1 when no
+// target was found) and the value to pass on.
+bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t nextId,
+                    int32_t *targetId, double *passedValue);
+
+// Digit generation and the General format.  Returns true when the General text is the finished
+// result; *result then holds the units written (no common exit).
+bool generateDigits(FormatState &s, int32_t *result);
+
+// Fetches the international settings: the option handle first, else the context's callback.
+void fetchIntlSettings(FormatState &s);
+
+// Serial date and time decomposition.  Returns true when an error text ended the call, with
+// *result its length (no common exit).
+bool decomposeSerialDate(FormatState &s, int32_t *result);
+
+// The token interpreter: writes the text from s.out on and leaves s.out after it.
+void interpretTokens(FormatState &s);
+
+// One date or time token (codes 288 to 316) at s.out; advances s.out, not the token index.
+void writeDateToken(FormatState &s, uint32_t code);
+
+// The fraction route: the whole text, from s.out on.
+void formatFraction(FormatState &s);
+
+// Writes string `id` at the output through FMTGetLOString and returns its count.
+int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit);
+
+}  // namespace qv
+
+#endif

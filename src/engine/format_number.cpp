@@ -1,0 +1,91 @@
+// FMTFormatNumber: the request, its entry defaults, the order of the steps and the common exit.
+#include <cmath>
+#include <cstring>
+
+#include "engine_steps.h"
+#include "host/host_services.h"
+
+namespace qv {
+
+namespace {
+
+// Bytes 6 and 7 of the double (little-endian) both 0xFF: sign set, exponent all ones and the top
+// four fraction bits set.  Hosts store this pattern for "no valid value".
+bool isInvalidMarker(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits >> 48) == 0xFFFF;
+}
+
+}  // namespace
+
+int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit) {
+    // The count is a 16-bit quantity; zero-extend it.
+    return int32_t(uint16_t(FMTGetLOString(id, output, limit)));
+}
+
+int32_t formatNumber(const NumberRequest &request, int depth) {
+    FormatState s;
+    s.req = request;
+    s.depth = depth;
+    std::memset(&s.settings, 0, sizeof s.settings);
+    std::memset(&s.digits, 0, sizeof s.digits);
+    std::memset(&s.date, 0, sizeof s.date);
+    std::memset(&s.walk, 0, sizeof s.walk);
+    s.out = 0;
+
+    if (s.req.context) {
+        const uintptr_t *words = s.req.context->words;
+        s.req.chunkHandle = words[FMT_CONTEXT_CHUNK_HANDLE];
+        s.req.digitBuffer = reinterpret_cast<uint16_t *>(words[FMT_CONTEXT_SCRATCH_BASE] +
+                                                         FMT_SCRATCH_DIGIT_TEXT);
+    }
+    if (s.req.reserved == 0) s.req.reserved = 256;
+    s.digits.text = s.req.digitBuffer;
+
+    int32_t result = 0;
+    if (obtainCompiledFormat(s, &result)) return result;
+
+    FMTCompiledFormat &f = s.format;
+    if (f.tokenCount == 0) {
+        s.req.numberOptions &= ~FMT_NUMBER_ONE_EXPONENT_DIGIT;
+        f.flags = FMT_FLAG_GENERAL;
+    }
+    if (f.pointIndex == FMT_NO_POINT) f.pointIndex = f.tokenCount;
+
+    // A value marked invalid shows the invalid-value text.  Infinities and NaNs have no digits
+    // to show on any route, so they show the same text.
+    if (isInvalidMarker(s.req.value) || !std::isfinite(s.req.value))
+        return writeLocalized(s.req.output, FMT_STRING_INVALID_VALUE, kMaxResultUnits);
+
+    f.flags |= FMT_FLAG_RUNNING;
+    if (f.flags & FMT_FLAG_FRACTION) {
+        formatFraction(s);
+    } else {
+        if (generateDigits(s, &result)) return result;
+        if ((f.flags & FMT_FLAG_DATE_TIME) && decomposeSerialDate(s, &result)) return result;
+        interpretTokens(s);
+    }
+
+    // Common exit.
+    if (s.out > kMaxResultUnits) s.out = kMaxResultUnits;
+    s.req.output[s.out] = 0;
+    return int32_t(s.out);
+}
+
+}  // namespace qv
+
+extern "C" FMT_API int32_t FMTFormatNumber(FMTContext *context, FMTHandle chunkHandle,
+                                           uint16_t *output, uint32_t capacity, int32_t formatId,
+                                           double value, uint32_t dayOffset, int32_t dateOptions,
+                                           int32_t numberOptions, int32_t *attribute,
+                                           int32_t *colorOut, FMTHandle cacheKey,
+                                           uint16_t *digitBuffer, int32_t reserved,
+                                           FMTHandle optionHandle) {
+    if (!output) return 0;
+    qv::NumberRequest request = {context,     chunkHandle, output,        capacity,
+                                 formatId,    value,       dayOffset,     dateOptions,
+                                 numberOptions, attribute, colorOut,      cacheKey,
+                                 digitBuffer, reserved,    optionHandle};
+    return qv::formatNumber(request, 0);
+}

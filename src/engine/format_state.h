@@ -1,0 +1,98 @@
+// The state of one FMTFormatNumber call, shared by its steps: the request as replaced on entry,
+// the working copy of the compiled format, the settings, the digit text with its counts, the
+// calendar and clock fields, and the token interpreter's cursor.
+#ifndef QV_FMT_ENGINE_FORMAT_STATE_H
+#define QV_FMT_ENGINE_FORMAT_STATE_H
+
+#include <stdint.h>
+
+#include "fmt.h"
+
+namespace qv {
+
+// Units of the digit text: 256 digits and the point, six units of exponent text, the terminator.
+constexpr int kDigitTextUnits = 263;
+// The common exit cuts every result to this many units.
+constexpr uint32_t kMaxResultUnits = 255;
+// Sections chained by conditions deeper than this are shown in the General format instead, so
+// that a chain which leads back to itself ends.
+constexpr int kMaxConditionDepth = 32;
+// Bound on every walk over chunk-store items; far above any real format.  Reaching it counts as
+// a failed read, so a store whose items form a cycle or never reach an end item still ends.
+constexpr int32_t kMaxItemWalk = 1 << 16;
+// The longest name a token writes (FMTGetLOString limit of names and boolean texts).
+constexpr uint32_t kNameLimit = 30;
+
+// The arguments of FMTFormatNumber.
+struct NumberRequest {
+    FMTContext *context;
+    FMTHandle chunkHandle;
+    uint16_t *output;
+    uint32_t capacity;
+    int32_t formatId;
+    double value;
+    uint32_t dayOffset;
+    int32_t dateOptions;
+    int32_t numberOptions;
+    int32_t *attribute;
+    int32_t *colorOut;
+    FMTHandle cacheKey;
+    uint16_t *digitBuffer;
+    int32_t reserved;
+    FMTHandle optionHandle;
+};
+
+// What digit generation leaves for the token interpreter.
+struct DigitState {
+    uint16_t *text;          // digitText: digits, ".", fraction, exponent text, 0 unit
+    int32_t length;          // digitLength
+    int32_t intDigitCount;   // integer digits (the point's index)
+    int32_t fracStart;       // index of the first fraction digit
+    int32_t fracDigitCount;  // fraction digits kept
+    int32_t expValue;        // exponent shown after "E"; 0 in fixed layout
+    int32_t expDigitCount;   // exponent digits written, 1 to 4
+    int32_t negative;        // UTecvt reported a negative value
+};
+
+// Calendar and clock fields of a date or time value; all 0 until decomposed.
+struct DateFields {
+    int32_t day;
+    int32_t month;
+    int32_t year;
+    int32_t weekday;  // 0 Monday .. 6 Sunday
+    int32_t hours;
+    int32_t minutes;
+    int32_t seconds;
+    int32_t hundredths;
+};
+
+// The token interpreter's cursor and remaining counts.
+struct TokenWalk {
+    int32_t token;       // index of the token being interpreted
+    int32_t read;        // read position in the digit text
+    int32_t intPlaceholdersLeft;
+    int32_t fracPlaceholdersLeft;
+    int32_t expPlaceholdersLeft;
+    int32_t intDigitsLeft;
+    int32_t fracDigitsLeft;
+    int32_t expDigitsLeft;
+    int32_t intPlaceholdersAtStart;
+    bool inInteger;      // integer-part mark
+    bool inExponent;     // exponent mark
+    bool groupPending;   // grouping mark
+};
+
+struct FormatState {
+    NumberRequest req;  // as replaced on entry (context words, reserved)
+    int depth;          // sections entered through conditions so far
+    FMTCompiledFormat format;  // working copy; tokens beyond tokenCount are not copied
+    FMTIntlSettings settings;  // zeroed on entry, fetched by digit generation
+    DigitState digits;
+    DateFields date;
+    TokenWalk walk;
+    uint32_t out;  // units written to req.output
+};
+
+}  // namespace qv
+
+#endif

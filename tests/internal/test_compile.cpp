@@ -1,0 +1,224 @@
+// The compile walk and the cache, observed through the compiled record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine_steps.h"
+#include "test_support.h"
+
+namespace {
+
+using qvtest::I;
+using qvtest::L;
+using qvtest::Store;
+using qvtest::T;
+
+constexpr uint32_t kCoded = FMT_TOKEN_CODED;
+
+struct Compiled {
+    FMTCompiledFormat record;
+    int32_t attribute;
+    int32_t color;
+    bool redirected;
+};
+
+Compiled compile(Store &store, int32_t formatId, FMTHandle cacheKey = 0, int32_t attributeIn = 0) {
+    static uint16_t output[512];
+    static uint16_t digits[300];
+    Compiled c{};
+    c.attribute = attributeIn;
+    c.color = -1;
+    qv::FormatState s{};
+    s.req = qv::NumberRequest{nullptr, store.handle(), output, 256, formatId, 1.0, 0, 0, 0,
+                              &c.attribute, &c.color, cacheKey, digits, 256, 0};
+    int32_t result = 0;
+    c.redirected = qv::obtainCompiledFormat(s, &result);
+    c.record = s.format;
+    return c;
+}
+
+std::vector<uint32_t> tokens(const FMTCompiledFormat &f) {
+    return std::vector<uint32_t>(f.tokens, f.tokens + f.tokenCount);
+}
+
+TEST(Compile, FixedFormatCounts) {
+    Store store;
+    Compiled c = compile(store, store.format({T(256), T(259), T(256), T(256)}));
+    EXPECT_EQ(c.record.tokenCount, 4);
+    EXPECT_EQ(c.record.pointIndex, 1);
+    EXPECT_EQ(c.record.intPlaceholders, 1);
+    EXPECT_EQ(c.record.fracPlaceholders, 2);
+    EXPECT_EQ(c.record.flags, 0x10u);
+    EXPECT_EQ(tokens(c.record), (std::vector<uint32_t>{kCoded | 256, kCoded | 259, kCoded | 256,
+                                                       kCoded | 256}));
+}
+
+TEST(Compile, NoPointLeavesTheMarker) {
+    Store store;
+    Compiled c = compile(store, store.format({T(257), T(256)}));
+    // The entry turns the marker into the token count (2) before any later step reads it.
+    EXPECT_EQ(c.record.pointIndex, FMT_NO_POINT);
+    EXPECT_EQ(c.record.intPlaceholders, 2);
+}
+
+TEST(Compile, ScientificCounts) {
+    Store store;
+    Compiled c = compile(store, store.format({T(256), T(259), T(256), T(267), T(256), T(256)}));
+    EXPECT_EQ(c.record.expPlaceholders, 2);
+    EXPECT_EQ(c.record.fracPlaceholders, 1);
+    EXPECT_EQ(c.record.intPlaceholders, 1);
+    EXPECT_EQ(c.record.flags, 0x12u);
+}
+
+struct FlagCase {
+    int32_t code;
+    uint32_t flags;
+};
+
+class CompileFlags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(CompileFlags, TokenSetsItsFlags) {
+    Store store;
+    Compiled c = compile(store, store.format({T(GetParam().code)}));
+    EXPECT_EQ(c.record.flags, GetParam().flags) << "code " << GetParam().code;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, CompileFlags,
+    ::testing::Values(FlagCase{260, 0x8}, FlagCase{269, 0x11}, FlagCase{273, 0x200},
+                      FlagCase{281, 0x200}, FlagCase{288, 0x104}, FlagCase{296, 0x104},
+                      FlagCase{297, 0x4}, FlagCase{301, 0x4}, FlagCase{302, 0x0},
+                      FlagCase{303, 0x4}, FlagCase{305, 0x4}, FlagCase{306, 0x20},
+                      FlagCase{307, 0x104}, FlagCase{309, 0x104}, FlagCase{314, 0x104},
+                      FlagCase{316, 0x904}, FlagCase{261, 0x0}, FlagCase{400, 0x0}));
+
+TEST(Compile, LastFractionTokenWins) {
+    Store store;
+    Compiled c = compile(store, store.format({T(276), T(279)}));
+    EXPECT_EQ(c.record.fractionCode, 279);
+}
+
+TEST(Compile, LoneSlashIsGeneralBeforeADateToken) {
+    Store store;
+    Compiled c = compile(store, store.format({T(256), L("/"), T(256), T(256)}));
+    EXPECT_EQ(c.record.flags, 0x1u);
+    EXPECT_EQ(c.record.tokenCount, 2);  // the walk stopped at the "/"
+
+    Compiled dated = compile(store, store.format({T(290), L("/"), T(292)}));
+    EXPECT_EQ(dated.record.tokenCount, 3);
+    EXPECT_EQ(dated.record.tokens[1], uint32_t('/'));
+    EXPECT_EQ(dated.record.flags, 0x104u);
+
+    // A longer run that ends in "/" stays literal.
+    Compiled longer = compile(store, store.format({T(256), L(" /"), T(256)}));
+    EXPECT_EQ(longer.record.tokenCount, 4);
+    EXPECT_EQ(longer.record.flags, 0x10u);
+}
+
+TEST(Compile, LongTextRunKeepsItsFirst256Units) {
+    Store store;
+    std::string text(300, 'x');
+    text[255] = 'y';
+    Compiled c = compile(store, store.format({L(text), T(256)}));
+    EXPECT_EQ(c.record.tokenCount, 256);
+    EXPECT_EQ(c.record.tokens[255], uint32_t('y'));
+    EXPECT_EQ(QVCHOpenLocks(store.handle()), 0);
+}
+
+TEST(Compile, TokenListEndsAt256) {
+    Store store;
+    int32_t first = store.token(256);
+    for (int i = 1; i < 300; ++i) store.token(256);
+    store.end();
+    Compiled c = compile(store, first);
+    EXPECT_EQ(c.record.tokenCount, 256);
+    EXPECT_EQ(c.record.intPlaceholders, 256);
+}
+
+TEST(Compile, FailedReadZeroesTheFirstToken) {
+    Store store;
+    Compiled c = compile(store, store.format({T(256), T(259), T(256)}, /*withEnd=*/false));
+    EXPECT_EQ(c.record.tokenCount, 3);
+    EXPECT_EQ(c.record.tokens[0], 0u);  // a literal 0 unit
+    EXPECT_EQ(c.record.tokens[1], kCoded | 259);
+
+    // The first item cannot be read at all: no tokens.
+    Compiled none = compile(store, 12345);
+    EXPECT_EQ(none.record.tokenCount, 0);
+}
+
+TEST(Compile, FailedTextRunReadEndsTheWalk) {
+    Store store;
+    int32_t id = store.format({T(256), L("ab"), T(256)});
+    int32_t record[4];
+    CHGetItem(store.handle(), FMT_CLASS_ITEMS, id + 1, record, nullptr);
+    QVCHFailItem(store.handle(), FMT_CLASS_TEXT, record[1]);
+    Compiled c = compile(store, id);
+    EXPECT_EQ(c.record.tokenCount, 1);
+    EXPECT_EQ(c.record.tokens[0], 0u);
+    EXPECT_EQ(QVCHOpenLocks(store.handle()), 0);
+}
+
+TEST(Compile, OtherItemsArePassedOver) {
+    Store store;
+    Compiled c = compile(store, store.format({I(FMT_ITEM_VALUE, 1, 2, 3), T(256),
+                                              I(FMT_ITEM_MARKER, FMT_MARKER_INLINE_TARGET, 5),
+                                              I(999), T(256)}));
+    EXPECT_EQ(c.record.tokenCount, 2);
+    EXPECT_EQ(c.record.intPlaceholders, 2);
+}
+
+TEST(Compile, BuiltInGeneral) {
+    Store store;
+    Compiled c = compile(store, -1, 0, 55);
+    EXPECT_EQ(c.record.tokenCount, 1);
+    EXPECT_EQ(c.record.flags, 0x1u);
+    EXPECT_EQ(c.record.pointIndex, FMT_NO_POINT);
+    EXPECT_EQ(c.record.tokens[0], kCoded | 256);
+    EXPECT_EQ(c.record.attribute, 55);
+    EXPECT_EQ(c.record.self, 0u);
+    EXPECT_EQ(QVCHCallCount(store.handle()), 0);
+}
+
+TEST(Cache, CompilesOnceAndReusesTheRecord) {
+    Store store;
+    int32_t id = store.format({T(256), T(259), T(256)});
+    const FMTHandle key = 0xC0FFEE;
+    Compiled first = compile(store, id, key);
+    EXPECT_NE(first.record.self, 0u);
+    EXPECT_EQ(UTCacheRetrieve(id, key), reinterpret_cast<void *>(first.record.self));
+    int32_t calls = QVCHCallCount(store.handle());
+    Compiled second = compile(store, id, key);
+    EXPECT_EQ(QVCHCallCount(store.handle()), calls);  // no item was read again
+    EXPECT_EQ(tokens(second.record), tokens(first.record));
+    EXPECT_EQ(second.record.self, first.record.self);
+
+    // Without a key nothing is cached, and the record does not point to itself.
+    Compiled local = compile(store, id);
+    EXPECT_EQ(local.record.self, 0u);
+}
+
+TEST(Cache, RecordsWithConditionsAreNotKept) {
+    Store store;
+    // A condition that does not hold is passed over, but the record is not cached, so that the
+    // conditions are evaluated again for the next value.
+    int32_t id = store.format({I(FMT_ITEM_CONDITION, FMT_COND_NEVER, 0, 1), T(256)});
+    const FMTHandle key = 0xC0FFEF;
+    Compiled c = compile(store, id, key);
+    EXPECT_FALSE(c.redirected);
+    EXPECT_EQ(c.record.tokenCount, 1);
+    EXPECT_EQ(UTCacheRetrieve(id, key), nullptr);
+}
+
+TEST(Cache, CachedAttributeAndColourStillGoBack) {
+    Store store;
+    int32_t id = store.format({I(FMT_ITEM_ATTRIBUTE, 0, 8), I(FMT_ITEM_COLOR, 4), T(256)});
+    const FMTHandle key = 0xC0FFF0;
+    compile(store, id, key);
+    Compiled again = compile(store, id, key);
+    EXPECT_EQ(again.attribute, 8);
+    EXPECT_EQ(again.color, 4);
+}
+
+}  // namespace

@@ -1,8 +1,57 @@
-// Seconds and time of day (not yet built).
+// The time of day of a day number, and counts of seconds split into hours, minutes and seconds.
+#include <cmath>
+
+#include "calendar/calendar_constants.h"
+#include "calendar/truncate.h"
 #include "fmt.h"
 
-extern "C" {
-FMT_API int32_t FMTConvertJulianToSeconds(double, int32_t *hundredths) { *hundredths = 0; return 0; }
-FMT_API void FMTConvertSecondsToTime(uint32_t, int32_t *h, int32_t *m, int32_t *s) { *h = *m = *s = 0; }
-FMT_API void FMTConvertSecondsToTotalTime(uint32_t, int32_t *h, int32_t *m, int32_t *s) { *h = *m = *s = 0; }
+namespace qv {
+namespace {
+
+constexpr long double kTenthsPerDay = 864000.0L;
+constexpr long double kHundredthsPerDay = 8640000.0L;
+constexpr uint32_t kTenthsPerSecond = 10;
+constexpr uint32_t kHalfSecondInTenths = 5;
+constexpr int32_t kHundredthsPerSecond = 100;
+
+void splitSeconds(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *secondsOut,
+                  uint32_t totalHours) {
+    *hours = int32_t(totalHours);
+    *minutes = int32_t((seconds % kSecondsPerHour) / kSecondsPerMinute);
+    *secondsOut = int32_t(seconds % kSecondsPerMinute);
+}
+
+}  // namespace
+}  // namespace qv
+
+using namespace qv;
+
+extern "C" FMT_API int32_t FMTConvertJulianToSeconds(double dayNumber, int32_t *hundredths) {
+    double whole;
+    double fraction = std::modf(dayNumber, &whole);  // carries the sign of dayNumber
+    // The products are formed with a 64-bit mantissa and truncated from there: a product whose
+    // exact value lies just below a whole number must not round up to it first.  |fraction| < 1
+    // keeps both within range; only NaN reaches the indefinite result.
+    long double f = fraction;
+    // Tenths of a second, kept as the low 32 bits read unsigned (a negative fraction wraps).
+    uint32_t tenths = uint32_t(uint64_t(truncateToInt64(f * kTenthsPerDay)));
+    // Round half up at the tenth; the unsigned arithmetic wraps for a wrapped negative count.
+    uint32_t seconds = tenths % kTenthsPerSecond >= kHalfSecondInTenths
+                           ? (tenths + kHalfSecondInTenths) / kTenthsPerSecond
+                           : tenths / kTenthsPerSecond;
+    // The hundredths are truncated, not rounded with the seconds: C++ % takes the sign of the
+    // dividend, as h - (h / 100) * 100 with truncating division does.
+    int32_t h = truncateToInt32(f * kHundredthsPerDay);
+    *hundredths = h % kHundredthsPerSecond;
+    return int32_t(seconds);
+}
+
+extern "C" FMT_API void FMTConvertSecondsToTime(uint32_t seconds, int32_t *hours,
+                                                int32_t *minutes, int32_t *secondsOut) {
+    splitSeconds(seconds, hours, minutes, secondsOut, (seconds / kSecondsPerHour) % kHoursPerDay);
+}
+
+extern "C" FMT_API void FMTConvertSecondsToTotalTime(uint32_t seconds, int32_t *hours,
+                                                     int32_t *minutes, int32_t *secondsOut) {
+    splitSeconds(seconds, hours, minutes, secondsOut, seconds / kSecondsPerHour);
 }

@@ -1,8 +1,200 @@
-// The fraction route (not yet built: writes nothing).
+// The fraction route: a value shown as its whole number and a common fraction ("3 1/7", "2 5/8",
+// " 3/10").  The route builds the whole text itself from the value and the fraction code; no
+// other token of the format and none of the international settings take part.
+//
+// The whole digits are those of v + t, where t is half a step of the fraction (half of 1/d for a
+// fixed denominator d, half a unit of the last decimal place for the best-fraction codes).  The
+// fraction is chosen from f, the fractional part of v itself.  When t carries v to the next
+// whole number the text is that number alone, which keeps the two parts consistent.
+#include <cmath>
+#include <cstdint>
+
 #include "engine_steps.h"
+#include "host/host_services.h"
 
 namespace qv {
 
-void formatFraction(FormatState &s) { (void)s; }
+namespace {
+
+enum class FractionKind { Best, Fixed, Hundredths };
+
+struct FractionCode {
+    FractionKind kind;
+    double term;          // rounding term t
+    int32_t denominator;  // d of a fixed denominator, or the limit L of a best fraction
+    bool extraCandidate;  // a best fraction stopped at the limit weighs one more candidate
+};
+
+// By code, from FMT_TOKEN_FRACTION_1 (273) on.  0.05, 0.005 and 0.0005 are the nearest doubles.
+constexpr FractionCode kCodes[] = {
+    {FractionKind::Best, 0.05, 10, false},         // 273: denominators 1 to 9
+    {FractionKind::Best, 0.005, 100, true},        // 274: 1 to 99
+    {FractionKind::Best, 0.0005, 1000, true},      // 275: 1 to 999
+    {FractionKind::Fixed, 0.25, 2, false},         // 276: halves
+    {FractionKind::Fixed, 0.125, 4, false},        // 277: quarters
+    {FractionKind::Fixed, 0.0625, 8, false},       // 278: eighths
+    {FractionKind::Fixed, 0.03125, 16, false},     // 279: sixteenths
+    {FractionKind::Fixed, 0.05, 10, false},        // 280: tenths
+    {FractionKind::Hundredths, 0.005, 100, false}, // 281: hundredths
+};
+constexpr int32_t kCodeCount = sizeof kCodes / sizeof kCodes[0];
+
+// Digits asked of UTecvt for the whole part: every unit of the longest result.
+constexpr int32_t kWholeDigits = 255;
+// The best-fraction search: at most this many iterations, and partial quotients up to this.
+constexpr int kMaxIterations = 100;
+constexpr int32_t kMaxPartialQuotient = 10000;
+// Hundredths: n = trunc((f + kHundredthsHalf) * 100).
+constexpr double kHundredthsHalf = 0.005;
+constexpr int32_t kHundredths = 100;
+
+// trunc(x) as a signed 32-bit integer; values beyond the range (which no path accepts) saturate
+// instead of being undefined.
+int32_t truncateToInt32(double x) {
+    if (!(x > double(INT32_MIN) - 1.0)) return INT32_MIN;  // also NaN
+    if (!(x < double(INT32_MAX) + 1.0)) return INT32_MAX;
+    return int32_t(x);
+}
+
+// Appends one unit to the work text; a unit beyond the result's length is dropped.
+void append(FormatState &s, uint16_t unit) {
+    if (uint32_t(s.digits.length) < kMaxResultUnits) s.digits.text[s.digits.length++] = unit;
+}
+
+// Plain decimal, without leading zeros.
+void appendNumber(FormatState &s, int32_t n) {
+    uint32_t magnitude = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
+    if (n < 0) append(s, '-');
+    char reversed[10];
+    int count = 0;
+    do {
+        reversed[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count > 0) append(s, uint16_t(reversed[--count]));
+}
+
+void appendFraction(FormatState &s, int32_t numerator, int32_t denominator) {
+    appendNumber(s, numerator);
+    append(s, '/');
+    appendNumber(s, denominator);
+}
+
+// A fixed denominator d: the numerator is the smallest j whose upper midpoint (2j + 1) / 2d is
+// not below f.  Up to the first midpoint the fraction rounds to 0, beyond the last to 1 (which
+// the carry test has already shown as the next whole number); neither writes a fraction.  The
+// fraction is not reduced ("2/4").  (2j + 1) / 2d is exact for the powers of two and the nearest
+// double for tenths.
+void appendFixedFraction(FormatState &s, double f, int32_t d) {
+    for (int32_t j = 0; j < d; ++j) {
+        if (f <= double(2 * j + 1) / double(2 * d)) {
+            if (j > 0) appendFraction(s, j, d);
+            return;
+        }
+    }
+}
+
+void appendHundredths(FormatState &s, double f) {
+    int32_t n = truncateToInt32((f + kHundredthsHalf) * double(kHundredths));
+    if (n >= 1 && n < kHundredths) appendFraction(s, n, kHundredths);
+}
+
+struct Fraction {
+    int32_t numerator;
+    int32_t denominator;
+};
+
+// The last convergent of the continued fraction of f whose denominator stays below `limit`.
+// The remainders run the Euclidean algorithm on (1, f): each partial quotient is
+// a = trunc(xPrev / x), and the remainder xPrev - a * x.  The convergents follow
+// h = a * h1 + h2 and k = a * k1 + k2 from h2/k2 = 0/1 and h1/k1 = 1/0; iteration 0 takes the
+// whole part of f, which is 0, and gives 0/1.  They are computed in 64 bits: an accepted
+// denominator is below 1000, so the only large values belong to rejected partial quotients.
+//
+// With `extraCandidate`, a search stopped by a denominator of exactly `limit` also weighs
+// (trunc(f * limit) - h1) / (limit - k1) and takes it when it is strictly closer to f.
+Fraction searchBestFraction(double f, int32_t limit, bool extraCandidate) {
+    double xPrev = 1.0;
+    double x = f;
+    int64_t h2 = 0, h1 = 1, k2 = 1, k1 = 0;
+    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+        int32_t a = 0;
+        if (iteration > 0) {
+            a = truncateToInt32(xPrev / x);
+            double rest = xPrev - double(a) * x;
+            xPrev = x;
+            x = rest;
+        }
+        int64_t h = int64_t(a) * h1 + h2;
+        int64_t k = int64_t(a) * k1 + k2;
+        if (k < 0 || k >= limit || a < 0 || a > kMaxPartialQuotient) {
+            Fraction best = {int32_t(h1), int32_t(k1)};
+            if (extraCandidate && k == limit) {
+                Fraction candidate = {truncateToInt32(f * double(limit)) - best.numerator,
+                                      limit - best.denominator};
+                double e1 = std::fabs(double(best.numerator) / double(best.denominator) - f);
+                double e2 =
+                    std::fabs(double(candidate.numerator) / double(candidate.denominator) - f);
+                if (e1 > e2) best = candidate;
+            }
+            return best;
+        }
+        h2 = h1;
+        h1 = h;
+        k2 = k1;
+        k1 = k;
+        if (x <= 0) break;  // the remainder has vanished: h/k is f
+    }
+    return Fraction{int32_t(h1), int32_t(k1)};
+}
+
+void appendBestFraction(FormatState &s, double f, int32_t limit, bool extraCandidate) {
+    Fraction r = searchBestFraction(f, limit, extraCandidate);
+    if (r.numerator != 0 && r.denominator != 0)
+        appendFraction(s, r.numerator, r.denominator);
+    else if (r.numerator == 0 && f != 0)
+        append(s, '0');  // nothing within the limit is closer than 0/1
+}
+
+// The whole digits of v + t: as many as stand before the decimal point, none below one.
+void appendWholeDigits(FormatState &s, double rounded) {
+    int32_t decimalPosition = 0, negative = 0;
+    const char *digits = UTecvt(rounded, kWholeDigits, &decimalPosition, &negative);
+    for (int32_t i = 0; i < decimalPosition && digits[i] != 0; ++i)
+        append(s, uint16_t(static_cast<unsigned char>(digits[i])));
+}
+
+}  // namespace
+
+void formatFraction(FormatState &s) {
+    s.digits.length = 0;
+    int32_t index = s.format.fractionCode - FMT_TOKEN_FRACTION_1;
+    if (index >= 0 && index < kCodeCount) {
+        const FractionCode &code = kCodes[index];
+        double v = s.req.value;
+        if (v < 0) {  // -0.0 is not below zero and gets no sign
+            append(s, '-');
+            v = -v;
+        }
+        const double f = v - std::floor(v);
+        const double rounded = v + code.term;
+        appendWholeDigits(s, rounded);
+        // The rounding term carried v to the next whole number: that number is the whole text.
+        if (std::floor(rounded) == std::floor(v) && f != 0) {
+            // The blank comes before it is known whether a fraction follows.
+            append(s, ' ');
+            switch (code.kind) {
+                case FractionKind::Fixed: appendFixedFraction(s, f, code.denominator); break;
+                case FractionKind::Hundredths: appendHundredths(s, f); break;
+                case FractionKind::Best:
+                    appendBestFraction(s, f, code.denominator, code.extraCandidate);
+                    break;
+            }
+        }
+    }
+
+    for (int32_t i = 0; i < s.digits.length && s.out < kMaxResultUnits; ++i)
+        s.req.output[s.out++] = s.digits.text[i];
+}
 
 }  // namespace qv

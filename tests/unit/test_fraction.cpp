@@ -1,0 +1,141 @@
+// The fraction route: whole number and common fraction by the nine fraction codes.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using qvtest::Formatter;
+using qvtest::L;
+using qvtest::T;
+
+constexpr int32_t kBest1 = FMT_TOKEN_FRACTION_1, kBest2 = FMT_TOKEN_FRACTION_2,
+                  kBest3 = FMT_TOKEN_FRACTION_3, kHalves = FMT_TOKEN_FRACTION_HALVES,
+                  kQuarters = FMT_TOKEN_FRACTION_QUARTERS, kEighths = FMT_TOKEN_FRACTION_EIGHTHS,
+                  kSixteenths = FMT_TOKEN_FRACTION_SIXTEENTHS, kTenths = FMT_TOKEN_FRACTION_TENTHS,
+                  kHundredths = FMT_TOKEN_FRACTION_HUNDREDTHS;
+
+struct Case {
+    double value;
+    int32_t code;
+    const char *text;
+};
+
+// The exact texts, blanks included: " 1/2" has no leading "0", "2 " keeps its blank.
+const Case kCases[] = {
+    {0.0, kHalves, ""},
+    {0.0, kBest3, ""},
+    {0.0, kHundredths, ""},
+    {-0.0, kQuarters, ""},
+    {5.0, kBest1, "5"},
+    {5.0, kSixteenths, "5"},
+    {5.0, kHundredths, "5"},
+    {7.0, kBest1, "7"},
+    {0.5, kHalves, " 1/2"},
+    {-0.5, kHalves, "- 1/2"},
+    {2.7, kHalves, "2 1/2"},
+    {2.8, kHalves, "3"},
+    {2.75, kHalves, "3"},
+    {2.25, kHalves, "2 "},
+    {2.1, kHalves, "2 "},
+    {0.1, kHalves, " "},
+    {-0.01, kHalves, "- "},
+    {-2.25, kQuarters, "-2 1/4"},
+    {2.5, kQuarters, "2 2/4"},
+    {0.125, kQuarters, " "},
+    {0.375, kQuarters, " 1/4"},
+    {1.375, kEighths, "1 3/8"},
+    {0.0625, kEighths, " "},
+    {0.5, kEighths, " 4/8"},
+    {1.40625, kSixteenths, "1 6/16"},
+    {0.96, kSixteenths, " 15/16"},
+    {0.5, kSixteenths, " 8/16"},
+    {0.3, kTenths, " 3/10"},
+    {0.7, kTenths, " 7/10"},
+    {0.55, kTenths, " 5/10"},
+    {0.05, kTenths, " "},
+    {0.949, kTenths, " 9/10"},
+    {0.95, kTenths, "1"},
+    {0.5, kHundredths, " 50/100"},
+    {0.014, kHundredths, " 1/100"},
+    {0.015, kHundredths, " 2/100"},
+    {12.345, kHundredths, "12 35/100"},
+    {0.004, kHundredths, " "},
+    {0.995, kHundredths, "1"},
+    {3.14159, kBest1, "3 1/7"},
+    {3.14159, kBest2, "3 1/7"},
+    {3.14159, kBest3, "3 16/113"},
+    {123.456, kBest2, "123 26/57"},
+    {1.5, kBest1, "1 1/2"},
+    {0.2, kBest1, " 1/5"},
+    {0.9, kBest1, " 1/1"},
+    {2.94, kBest1, "2 1/1"},
+    {2.96, kBest1, "3"},
+    {3.01, kBest1, "3 0"},
+    {0.75, kBest2, " 3/4"},
+    {0.99, kBest2, " 98/99"},
+    {0.01, kBest2, " 1/99"},
+    {0.6666, kBest2, " 2/3"},
+    {0.999, kBest3, " 998/999"},
+    {0.001, kBest3, " 1/999"},
+    {0.333, kBest3, " 332/997"},
+    {0.0004, kBest3, " 0"},
+    // Beyond the 32-bit range the parts are still taken in doubles.
+    {10000000000.5, kHalves, "10000000000 1/2"},
+    {-4294967296.75, kQuarters, "-4294967296 3/4"},
+    // A fraction so small that its partial quotient is beyond any integer.
+    {1.0 + 0x1p-52, kBest3, "1 0"},
+    {std::numeric_limits<double>::denorm_min(), kBest3, " 0"},
+};
+
+TEST(Fraction, EveryCodeGivesItsExactText) {
+    Formatter f;
+    for (const Case &c : kCases) {
+        qvtest::Result r = f.format({T(c.code)}, c.value);
+        EXPECT_EQ(r.text, c.text) << c.value << " with code " << c.code;
+        EXPECT_EQ(r.count, int32_t(std::string(c.text).size()));
+        EXPECT_EQ(r.units.size(), size_t(r.count));
+    }
+}
+
+TEST(Fraction, OtherTokensAndTheSettingsHaveNoEffect) {
+    Formatter f;
+    FMTIntlSettings s = f.settings();
+    s.decimalSep = ',';
+    s.thousandSep = '.';
+    f.setSettings(s);
+    qvtest::Result r = f.format({L("$"), T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_THOUSANDS),
+                                 T(FMT_TOKEN_PERCENT), T(kHalves), L(" units")},
+                                1234.5);
+    EXPECT_EQ(r.text, "1234 1/2");
+    // The last fraction token decides.
+    EXPECT_EQ(f.format({T(kHalves), T(kQuarters)}, 1.25).text, "1 1/4");
+}
+
+TEST(Fraction, NonFiniteValuesShowTheInvalidText) {
+    Formatter f;
+    for (double v : {std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        for (int32_t code : {kBest3, kHalves, kHundredths})
+            EXPECT_EQ(f.format({T(code)}, v).text, "Invalid value") << v << " code " << code;
+}
+
+TEST(Fraction, LongResultsStopAt255Units) {
+    Formatter f;
+    const double big = -std::numeric_limits<double>::max();  // "-" and 309 digits
+    qvtest::Result r = f.format({T(kBest3)}, big);
+    ASSERT_EQ(r.count, 255);
+    EXPECT_EQ(r.text[0], '-');
+    EXPECT_EQ(r.text.substr(1, 10), "1797693134");
+    EXPECT_EQ(r.text.find_first_not_of("0123456789", 1), std::string::npos);
+    // The double nearest 1e255 has 255 digits: the longest text without a sign.
+    r = f.format({T(kHalves)}, 1e255);
+    EXPECT_EQ(r.count, 255);
+    EXPECT_EQ(r.text.find_first_not_of("0123456789"), std::string::npos);
+}
+
+}  // namespace

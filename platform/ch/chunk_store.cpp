@@ -37,6 +37,7 @@ struct Store {
     std::map<int32_t, ItemClass> classes;
     std::set<std::pair<int32_t, int32_t>> failingItems;
     int32_t failCountdown = 0;
+    std::map<int32_t, int32_t> countLimits;
     int32_t openLocks = 0;
     int32_t calls = 0;
 
@@ -144,6 +145,13 @@ void QVCHFailCall(FMTHandle handle, int32_t n) {
     if (Store *store = storeOf(handle)) store->failCountdown = n;
 }
 
+void QVCHLimitCount(FMTHandle handle, int32_t itemClass, int32_t n) {
+    Store *store = storeOf(handle);
+    if (!store) return;
+    if (n < 0) store->countLimits.erase(itemClass);
+    else store->countLimits[itemClass] = n;
+}
+
 int32_t QVCHOpenLocks(FMTHandle handle) {
     Store *store = storeOf(handle);
     return store ? store->openLocks : 0;
@@ -208,6 +216,8 @@ int32_t CHGetItemCount(FMTHandle handle, int32_t itemClass, int32_t *count) {
     if (!store || store->callFails() || !count) return QVCH_ERROR;
     const ItemClass *c = store->find(itemClass);
     *count = c ? c->count() : 0;
+    auto limit = store->countLimits.find(itemClass);
+    if (limit != store->countLimits.end() && limit->second < *count) *count = limit->second;
     return 0;
 }
 

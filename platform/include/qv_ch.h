@@ -54,6 +54,9 @@ int32_t QVCHAppendValue(FMTHandle store, const uint8_t *bytes, int32_t size, int
 void QVCHFailItem(FMTHandle store, int32_t itemClass, int32_t id);
 /* The n-th service call from now on (1 = the next one) fails; 0 turns it off. */
 void QVCHFailCall(FMTHandle store, int32_t n);
+/* CHGetItemCount reports at most n items of `itemClass` from now on (n < 0 turns it off), as a
+ * store does that counts only part of a class. */
+void QVCHLimitCount(FMTHandle store, int32_t itemClass, int32_t n);
 /* Locks not yet unlocked, and service calls made since the store was created. */
 int32_t QVCHOpenLocks(FMTHandle store);
 int32_t QVCHCallCount(FMTHandle store);

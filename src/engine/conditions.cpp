@@ -1,26 +1,128 @@
-// Conditional sections and the tag table (not yet built: no condition holds, no tag is found).
+// Conditional sections: a condition item compares the value with the bound stored in the item
+// after it; when it holds, the value goes to the section that the condition names, found further
+// along the same run of items (by its marker) or through the tag table.
+#include <cstring>
+
 #include "engine_steps.h"
 #include "host/host_services.h"
 
 namespace qv {
 
+namespace {
+
+// Does `op` hold for the signed value v against the bound b?  Unknown operators never hold.
+bool compare(int32_t op, double v, double b) {
+    switch (op) {
+        case FMT_COND_LESS: return v < b;
+        case FMT_COND_GREATER: return v > b;
+        case FMT_COND_EQUAL: return v == b;
+        case FMT_COND_LESS_EQUAL: return v <= b;
+        case FMT_COND_GREATER_EQUAL: return v >= b;
+        case FMT_COND_NOT_EQUAL: return v != b;
+        case FMT_COND_ALWAYS: return true;
+        default: return false;  // FMT_COND_NEVER and anything else
+    }
+}
+
+bool readsBound(int32_t op) { return op >= FMT_COND_LESS && op <= FMT_COND_NOT_EQUAL; }
+
+// The id of the first item from `id` on that is the inline target marker for `key`, or -1.
+int32_t findInlineTarget(FMTHandle handle, int32_t id, int32_t key) {
+    for (int32_t steps = 0; steps < kMaxItemWalk; ++steps) {
+        int32_t item[4] = {0, 0, 0, 0};
+        int32_t here = id;
+        if (CHGetItem(handle, FMT_CLASS_ITEMS, here, item, &id) != 0) return -1;
+        if (item[0] == FMT_ITEM_MARKER && item[1] == FMT_MARKER_INLINE_TARGET && item[2] == key)
+            return here;
+    }
+    return -1;
+}
+
+// A tag record: the first item of what it names, its tag, its key.
+struct TagRecord {
+    int32_t firstItem;
+    uint32_t tag;
+    int32_t key;
+};
+constexpr size_t kTagRecordBytes = 12;
+static_assert(sizeof(TagRecord) == kTagRecordBytes, "tag records are three words");
+
+// Scans the locked tag records; the index of the first match, or -1.
+int32_t scanTags(const unsigned char *records, int32_t count, int32_t key, uint32_t tag) {
+    for (int32_t i = 0; i < count; ++i) {
+        TagRecord r;
+        std::memcpy(&r, records + size_t(i) * kTagRecordBytes, sizeof r);
+        if (r.key == key && r.tag == tag) return i;
+    }
+    return -1;
+}
+
+// Tests the tag records after item `last` one at a time, for stores whose count leaves some out.
+int32_t continueTagSearch(FMTHandle handle, int32_t last, bool lastScanned, int32_t key,
+                          uint32_t tag) {
+    int32_t id = last;
+    if (lastScanned && CHNextItemId(handle, FMT_CLASS_TAGS, id, &id) != 0) return -1;
+    for (int32_t steps = 0; steps < kMaxItemWalk; ++steps) {
+        int32_t words[4] = {0, 0, 0, 0};  // room for a store that copies a full record
+        if (CHGetItem(handle, FMT_CLASS_TAGS, id, words, nullptr) != 0) return -1;
+        if (words[2] == key && uint32_t(words[1]) == tag) return words[0];
+        if (CHNextItemId(handle, FMT_CLASS_TAGS, id, &id) != 0) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t nextId,
                     int32_t *targetId, double *passedValue) {
-    (void)s;
-    (void)condition;
-    (void)nextId;
-    (void)targetId;
-    (void)passedValue;
-    return false;
+    const double v = s.req.value;
+    const int32_t op = condition[1] & FMT_CONDITION_OPERATOR_MASK;
+    double bound = 0.0;
+    if (readsBound(op)) FMTDataVal(s.req.chunkHandle, nextId, &bound);  // a missing bound is 0
+    // The comparison uses the signed value, whatever is passed on.
+    if (!compare(op, v, bound)) return false;
+
+    *passedValue = (condition[2] & FMT_CONDITION_PASS_SIGNED) ? v : (v < 0 ? -v : v);
+    if (condition[1] & FMT_CONDITION_INLINE_TARGET)
+        *targetId = findInlineTarget(s.req.chunkHandle, nextId, condition[3]);
+    else
+        *targetId = FindTagChangeId(s.req.context, s.req.chunkHandle, condition[3],
+                                    FMT_TAG_NUMBER_FORMAT);
+    // The compile walk fills a local record and only allocates a cache block for a walk that met
+    // no condition, so there is no block to release here.
+    return true;
 }
 
 }  // namespace qv
 
 extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkHandle,
                                            int32_t key, uint32_t tag) {
-    (void)context;
-    (void)chunkHandle;
-    (void)key;
-    (void)tag;
-    return -1;
+    if (key == -1) return -1;
+    FMTHandle handle = context ? context->words[FMT_CONTEXT_CHUNK_HANDLE] : chunkHandle;
+
+    int32_t first = 0, count = 0;
+    void *locked = nullptr;
+    if (CHGetItemId(handle, FMT_CLASS_TAGS, 0, &first) != 0) return -1;
+    if (CHGetItemCount(handle, FMT_CLASS_TAGS, &count) != 0) return -1;
+    if (count < 0) count = 0;
+    if (CHLockItemRange(handle, FMT_CLASS_TAGS, first, count, &locked) != 0) return -1;
+    int32_t match = locked ? qv::scanTags(static_cast<const unsigned char *>(locked), count, key,
+                                          tag)
+                           : -1;
+    int32_t result = -1;
+    if (match >= 0) {
+        qv::TagRecord r;
+        std::memcpy(&r, static_cast<const unsigned char *>(locked) +
+                            size_t(match) * qv::kTagRecordBytes,
+                    sizeof r);
+        result = r.firstItem;
+    }
+    CHUnlockItemRange(handle, FMT_CLASS_TAGS, first, count);
+    if (match >= 0) return result;
+
+    // The count may leave records out: go on item by item after the last one scanned (from the
+    // first record when none was).
+    int32_t last = first;
+    if (count > 0 && CHGetItemId(handle, FMT_CLASS_TAGS, count - 1, &last) != 0) return -1;
+    return qv::continueTagSearch(handle, last, count > 0, key, tag);
 }

@@ -212,6 +212,9 @@ TEST(Conditions, WithACacheKeyEveryValueStillMeetsTheConditions) {
         // Neither the record passed over nor the one the condition left is kept.
         EXPECT_EQ(UTCacheRetrieve(id, call.cacheKey), nullptr);
     }
+    // The target sections are cached; release them so that a leak check sees only blocks that
+    // were allocated and then abandoned.
+    QVUTCacheClear();
 }
 
 TEST(FindTagChangeId, LockedScan) {

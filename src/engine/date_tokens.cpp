@@ -1,11 +1,200 @@
-// Date and time tokens (not yet built: they write nothing).
+// The date and time tokens: the fields of the decomposed day number as digits, names from the
+// string resources, and separators and AM/PM texts from the international settings.
 #include "engine_steps.h"
 
 namespace qv {
+namespace {
+
+// The interpreter checks the capacity only between tokens, so a token may run past it.  No
+// write goes beyond this many units after max(capacity, 256): the longest name, 30 units and
+// its terminator, fits there.  Only the long date (two names and digits) can reach the bound;
+// it is cut there.
+constexpr uint64_t kMinOutputUnits = 256;
+constexpr uint64_t kTokenOverrunUnits = kNameLimit + 1;
+
+constexpr uint16_t kDigitZero = u'0';
+constexpr uint16_t kComma = u',';
+constexpr uint16_t kBlank = u' ';
+constexpr uint32_t kDecimalBase = 10;
+constexpr int32_t kNoon = 12;         // hours below are AM
+constexpr int32_t kTwelveHours = 12;  // the 12-hour clock shows 13:00 as 1 and 0:00 as 12
+// AM/PM texts of at most this many bytes are byte strings; longer ones are big-endian UTF-16.
+constexpr uint32_t kAmPmByteStringMax = 2;
+constexpr uint32_t kAmPmFieldBytes = sizeof(FMTIntlSettings{}.amText);
+constexpr uint32_t kMaxDecimalDigits = 10;  // of a 32-bit count
+
+uint64_t outputEnd(const FormatState &s) {
+    uint64_t units = s.req.capacity > kMinOutputUnits ? s.req.capacity : kMinOutputUnits;
+    return units + kTokenOverrunUnits;
+}
+
+void put(FormatState &s, uint16_t unit) {
+    if (s.out < outputEnd(s)) s.req.output[s.out++] = unit;
+}
+
+// A byte of the settings, widened by zero extension.
+void putByte(FormatState &s, char byte) { put(s, uint8_t(byte)); }
+
+// Name `id` at the output position, cut so that its terminator stays within the bound.
+// Returns the units written before the terminator.
+uint32_t putName(FormatState &s, int32_t id) {
+    if (s.out >= outputEnd(s)) return 0;
+    uint64_t room = outputEnd(s) - s.out;  // units that may be touched, terminator included
+    uint32_t limit = room > kNameLimit ? kNameLimit : uint32_t(room - 1);
+    uint32_t n = uint32_t(writeLocalized(s.req.output + s.out, id, limit));
+    s.out += n;
+    return n;
+}
+
+// Digits are taken modulo 10 each, so a field beyond the places a token shows (a year past
+// 9999, elapsed hours past 99) still writes digits: its lowest places.
+void putDigit(FormatState &s, uint32_t value) {
+    put(s, uint16_t(kDigitZero + value % kDecimalBase));
+}
+
+void putTwoDigits(FormatState &s, int32_t field) {
+    uint32_t v = uint32_t(field);
+    putDigit(s, v / kDecimalBase);
+    putDigit(s, v);
+}
+
+// One or two digits: the tens digit is left out when it is 0.
+void putOneOrTwoDigits(FormatState &s, int32_t field) {
+    uint32_t v = uint32_t(field);
+    if (v / kDecimalBase % kDecimalBase != 0) putDigit(s, v / kDecimalBase);
+    putDigit(s, v);
+}
+
+void putFourDigits(FormatState &s, int32_t field) {
+    uint32_t v = uint32_t(field);
+    putDigit(s, v / 1000);
+    putDigit(s, v / 100);
+    putDigit(s, v / kDecimalBase);
+    putDigit(s, v);
+}
+
+// All digits, no leading zeros.
+void putDecimal(FormatState &s, int32_t field) {
+    uint32_t v = uint32_t(field);
+    uint16_t digits[kMaxDecimalDigits];
+    int n = 0;
+    do {
+        digits[n++] = uint16_t(kDigitZero + v % kDecimalBase);
+        v /= kDecimalBase;
+    } while (v != 0);
+    while (n > 0) put(s, digits[--n]);
+}
+
+// Hours as a token shows them: a 12-hour clock unless the format has the 24-hour token.
+int32_t shownHours(const FormatState &s) {
+    int32_t h = s.date.hours;
+    if (s.format.flags & FMT_FLAG_24_HOUR) return h;
+    if (h > kTwelveHours) h -= kTwelveHours;
+    if (h == 0) h = kTwelveHours;
+    return h;
+}
+
+void putAmPm(FormatState &s) {
+    const bool am = s.date.hours < kNoon;
+    const char *text = am ? s.settings.amText : s.settings.pmText;
+    const uint32_t length = am ? s.settings.amLength : s.settings.pmLength;
+    // Both forms stay within the 8 bytes of the text field, whatever the length says.
+    if (length <= kAmPmByteStringMax) {
+        for (uint32_t i = 0; i < kAmPmFieldBytes && text[i] != 0; ++i) putByte(s, text[i]);
+    } else {
+        for (uint32_t i = 0; i < length && i + 1 < kAmPmFieldBytes; i += 2)
+            put(s, uint16_t(uint8_t(text[i]) << 8 | uint8_t(text[i + 1])));
+    }
+}
+
+// Weekday name "," month name " " day ", " year: no blank after the first comma.
+void putLongDate(FormatState &s) {
+    putName(s, FMT_STRING_WEEKDAY_NAME + s.date.weekday);
+    put(s, kComma);
+    putName(s, FMT_STRING_MONTH_NAME + s.date.month);
+    put(s, kBlank);
+    putOneOrTwoDigits(s, s.date.day);
+    put(s, kComma);
+    put(s, kBlank);
+    putFourDigits(s, s.date.year);
+}
+
+void putDateSep(FormatState &s) { putByte(s, s.settings.dateSep); }
+
+// Day, month and year in the order of the settings, month first by default.  Day and month take
+// one or two digits, the year always two.
+void putShortDate(FormatState &s) {
+    const DateFields &d = s.date;
+    const int32_t year = int32_t(uint32_t(d.year) % 100);
+    switch (s.settings.dateOrder) {
+        case FMT_DATE_ORDER_DMY:
+            putOneOrTwoDigits(s, d.day);
+            putDateSep(s);
+            putOneOrTwoDigits(s, d.month);
+            putDateSep(s);
+            putTwoDigits(s, year);
+            break;
+        case FMT_DATE_ORDER_YMD:
+            putTwoDigits(s, year);
+            putDateSep(s);
+            putOneOrTwoDigits(s, d.month);
+            putDateSep(s);
+            putOneOrTwoDigits(s, d.day);
+            break;
+        default:
+            putOneOrTwoDigits(s, d.month);
+            putDateSep(s);
+            putOneOrTwoDigits(s, d.day);
+            putDateSep(s);
+            putTwoDigits(s, year);
+            break;
+    }
+}
+
+// The month name is written but only its first unit is kept: the position moves on by one, so
+// what follows overwrites the rest.  An empty name leaves nothing, not its terminator.
+void putMonthInitial(FormatState &s) {
+    const uint32_t start = s.out;
+    const uint32_t n = putName(s, FMT_STRING_MONTH_NAME + s.date.month);
+    s.out = start + (n > 0 ? 1 : 0);
+}
+
+}  // namespace
 
 void writeDateToken(FormatState &s, uint32_t code) {
-    (void)s;
-    (void)code;
+    const DateFields &d = s.date;
+    switch (code) {
+        case FMT_TOKEN_WEEKDAY_NAME2: putName(s, FMT_STRING_WEEKDAY_NAME2 + d.weekday); break;
+        case FMT_TOKEN_WEEKDAY_NAME: putName(s, FMT_STRING_WEEKDAY_NAME + d.weekday); break;
+        case FMT_TOKEN_DAY_2: putTwoDigits(s, d.day); break;
+        case FMT_TOKEN_DAY: putOneOrTwoDigits(s, d.day); break;
+        case FMT_TOKEN_MONTH_2: putTwoDigits(s, d.month); break;
+        case FMT_TOKEN_MONTH: putOneOrTwoDigits(s, d.month); break;
+        case FMT_TOKEN_MONTH_NAME: putName(s, FMT_STRING_MONTH_NAME + d.month); break;
+        case FMT_TOKEN_MONTH_NAME2: putName(s, FMT_STRING_MONTH_NAME2 + d.month); break;
+        case FMT_TOKEN_YEAR_4: putFourDigits(s, d.year); break;
+        case FMT_TOKEN_YEAR_2: putTwoDigits(s, int32_t(uint32_t(d.year) % 100)); break;
+        case FMT_TOKEN_HOUR_2: putTwoDigits(s, shownHours(s)); break;
+        case FMT_TOKEN_HOUR:
+            // Elapsed hours are shown whole, without the 12-hour step.
+            if (s.format.flags & FMT_FLAG_ELAPSED)
+                putDecimal(s, d.hours);
+            else
+                putOneOrTwoDigits(s, shownHours(s));
+            break;
+        case FMT_TOKEN_MINUTE_2: putTwoDigits(s, d.minutes); break;
+        case FMT_TOKEN_MINUTE: putOneOrTwoDigits(s, d.minutes); break;
+        case FMT_TOKEN_SECOND_2: putTwoDigits(s, d.seconds); break;
+        case FMT_TOKEN_AMPM: putAmPm(s); break;
+        case FMT_TOKEN_DATE_SEP: putDateSep(s); break;
+        case FMT_TOKEN_TIME_SEP: putByte(s, s.settings.timeSep); break;
+        case FMT_TOKEN_LONG_DATE: putLongDate(s); break;
+        case FMT_TOKEN_SHORT_DATE: putShortDate(s); break;
+        case FMT_TOKEN_MONTH_INITIAL: putMonthInitial(s); break;
+        // The 24-hour and elapsed-time tokens act through their compiled flags alone; the other
+        // codes of the range write nothing.
+        default: break;
+    }
 }
 
 }  // namespace qv

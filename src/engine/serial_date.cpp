@@ -1,11 +1,74 @@
-// Serial date and time decomposition (not yet built: every field stays 0).
+// Serial date and time decomposition: the value plus the day offset is a day number whose whole
+// part is the JDN and whose fraction is the time of day; this step splits it into the calendar
+// and clock fields that the date and time tokens print.
+#include <cmath>
+#include <cstring>
+
+#include "calendar/calendar_constants.h"
+#include "calendar/truncate.h"
 #include "engine_steps.h"
 
 namespace qv {
+namespace {
+
+// Day numbers beyond +-0xF0000000 cannot be shown as dates.
+constexpr double kSerialLimit = 4026531840.0;
+// Error-text limits: the range error may fill the result, the bad date is kept shorter.
+constexpr uint32_t kRangeErrorLimit = 255;
+constexpr uint32_t kBadDateErrorLimit = 79;
+constexpr int32_t kLastDayOfMonth = 31;
+
+bool fail(FormatState &s, uint32_t limit, int32_t *result) {
+    *result = writeLocalized(s.req.output, FMT_STRING_BAD_DATE, limit);
+    return true;
+}
+
+}  // namespace
 
 bool decomposeSerialDate(FormatState &s, int32_t *result) {
-    (void)s;
-    (void)result;
+    DateFields &d = s.date;
+    std::memset(&d, 0, sizeof d);
+    const uint32_t flags = s.format.flags;
+    const bool compensate = (s.req.dateOptions & FMT_DATE_1900_LEAP_DAY) != 0;
+
+    double serial = double(s.req.dayOffset) + s.req.value;
+    // A format of times alone reads only the fraction (with the value's sign: -1.25 is -0.25).
+    if (!(flags & FMT_FLAG_CALENDAR)) {
+        double whole;
+        serial = std::modf(serial, &whole);
+    }
+    if (serial > kSerialLimit || serial < -kSerialLimit) return fail(s, kRangeErrorLimit, result);
+    // Serial numbers that count a 29 February 1900 are one day ahead after it.
+    if (compensate && serial > double(kJdnFeb28Of1900)) serial -= 1.0;
+
+    // Only values whose truncation is their floor are decomposed: non-negative values and
+    // negative whole numbers.  Negative values with a fraction, and values past 32 bits (whose
+    // truncation is the integer indefinite), leave every field 0.
+    const int32_t jdn = truncateToInt32(serial);
+    if (double(jdn) != std::floor(serial)) return false;
+
+    if (flags & FMT_FLAG_CALENDAR) {
+        FMTj2g(jdn, &d.day, &d.month, &d.year);
+        // JDN 0 and the days before 1 January 1 come back out of range.
+        if (d.year < 0 || d.month < 1 || d.month > kMonthsInYear || d.day < 1 ||
+            d.day > kLastDayOfMonth)
+            return fail(s, kBadDateErrorLimit, result);
+        // With the compensation the days up to 28 February 1900 show the weekday of the day
+        // before, as the serial numbers that count the leap day do.
+        d.weekday = FMTweekday(jdn);
+        if (compensate && serial <= double(kJdnFeb28Of1900))
+            d.weekday = (d.weekday + kDaysInWeek - 1) % kDaysInWeek;
+    }
+
+    // Seconds are the day fraction rounded to the second; the hundredths stay truncated.
+    uint32_t seconds = uint32_t(FMTConvertJulianToSeconds(serial, &d.hundredths));
+    if (flags & FMT_FLAG_ELAPSED) {
+        // Elapsed hours count from 0:00 of 31 December 1899, modulo 2^32 seconds.
+        seconds += uint32_t(FMTConvertDaysToSeconds(d.day, d.month, d.year));
+        FMTConvertSecondsToTotalTime(seconds, &d.hours, &d.minutes, &d.seconds);
+    } else {
+        FMTConvertSecondsToTime(seconds, &d.hours, &d.minutes, &d.seconds);
+    }
     return false;
 }
 

@@ -1,0 +1,161 @@
+// Date, time and elapsed-time formats through FMTFormatNumber: stored formats of date and time
+// tokens, the day offset, the 1900 leap-day compensation and the settings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using qvtest::Call;
+using qvtest::Formatter;
+using qvtest::L;
+using qvtest::Piece;
+using qvtest::T;
+
+constexpr uint32_t kOffset1900 = 2415020;  // value 1 is 1 January 1900
+// 5 January 2004, a Monday, 13:07:09 and a quarter second, with kOffset1900.
+constexpr double kMonday = 37990 + (13 * 3600 + 7 * 60 + 9.25) / 86400.0;
+
+// The token interpreter renders the digits of a plain placeholder format; until it does, no
+// format shows any text and these tests have nothing to observe.
+bool interpreterRenders() {
+    Formatter f;
+    return !f.format({T(FMT_TOKEN_DIGIT_ZERO)}, 5).text.empty();
+}
+
+#define REQUIRE_INTERPRETER()                                                    \
+    do {                                                                         \
+        if (!interpreterRenders()) GTEST_SKIP() << "the token interpreter is not built yet"; \
+    } while (0)
+
+struct Case {
+    std::vector<Piece> pieces;
+    double value;
+    uint32_t offset;
+    int32_t options;
+    std::string want;
+    uint16_t dateOrder = FMT_DATE_ORDER_MDY;
+};
+
+std::string render(Formatter &f, const Case &c) {
+    int32_t first = -1;
+    for (const Piece &p : c.pieces) {
+        int32_t id = f.store.add(p);
+        if (first == -1) first = id;
+    }
+    f.store.end();
+    FMTIntlSettings settings = f.settings();
+    settings.dateOrder = c.dateOrder;
+    f.setSettings(settings);
+    Call call;
+    call.dayOffset = c.offset;
+    call.dateOptions = c.options;
+    return f.format(first, c.value, call).text;
+}
+
+const std::vector<Piece> kIsoDate = {T(295), L("-"), T(291), L("-"), T(289), L(" "), T(288)};
+const std::vector<Piece> kClock24 = {T(306), T(297), T(305), T(299), T(305), T(301)};
+
+TEST(DateFormats, SerialDates) {
+    REQUIRE_INTERPRETER();
+    const Case cases[] = {
+        {kIsoDate, 1, kOffset1900, 1, "1900-01-01 Sun"},
+        {kIsoDate, 1, kOffset1900, 0, "1900-01-01 Mon"},
+        {kIsoDate, 59, kOffset1900, 1, "1900-02-28 Tue"},
+        {kIsoDate, 60, kOffset1900, 1, "1900-02-28 Tue"},
+        {kIsoDate, 61, kOffset1900, 1, "1900-03-01 Thu"},
+        {kIsoDate, 61, kOffset1900, 0, "1900-03-02 Fri"},
+        {kClock24, 1.75, 0, 0, "18:00:00"},
+        {kClock24, -0.25, 0, 0, "00:00:00"},
+        {kClock24, -0.25, kOffset1900, 0, "18:00:00"},
+        {kClock24, 0.5 + 0.6 / 86400, 0, 0, "12:00:01"},
+        {kClock24, 0.99999999, 0, 0, "00:00:00"},
+        {{T(316), T(298), T(305), T(299)}, 1.5, kOffset1900, 0, "36:00"},
+        {{T(316), T(298), T(305), T(299), T(305), T(301)}, 1.99999999, kOffset1900, 0,
+         "48:00:00"},
+        {kIsoDate, 0, 0, 0, "Invalid date"},
+        {kIsoDate, 4026531841.0, 0, 0, "Invalid date"},
+        // Negative values with a fraction, and values past 32 bits, are not decomposed.
+        {{T(290), L("|"), T(298)}, -1.5, 0, 0, "0|12"},
+        {{T(290), L("|"), T(298)}, 3e9, 0, 0, "0|12"},
+    };
+    Formatter f;
+    for (const Case &c : cases) EXPECT_EQ(render(f, c), c.want) << c.want;
+}
+
+TEST(DateFormats, Tokens) {
+    REQUIRE_INTERPRETER();
+    const double halfPastMidnight = 37990 + 0.5 / 24;
+    const double nine = 37990 + 9 / 24.0;
+    const double elapsed = 1.5 + 5 / 1440.0;
+    const Case cases[] = {
+        {{T(292), T(304), T(290), T(304), T(296)}, kMonday, kOffset1900, 0, "1/5/04"},
+        {{T(289), T(304), T(291), T(304), T(295)}, kMonday, kOffset1900, 0, "05/01/2004"},
+        {{T(298), T(305), T(299), L(" "), T(303)}, kMonday, kOffset1900, 0, "1:07 PM"},
+        {{T(298), T(305), T(299), L(" "), T(303), T(306)}, kMonday, kOffset1900, 0,
+         "13:07 PM"},
+        {{T(306), T(298), T(305), T(299), L(" "), T(303)}, kMonday, kOffset1900, 0,
+         "13:07 PM"},
+        {{T(297)}, halfPastMidnight, kOffset1900, 0, "12"},
+        {{T(298)}, nine, kOffset1900, 0, "9"},
+        {{T(298), L(" "), T(303)}, nine, kOffset1900, 0, "9 AM"},
+        {{T(297), T(305), T(300), T(305), T(301)}, kMonday, kOffset1900, 0, "01:7:09"},
+        {{T(308)}, kMonday, kOffset1900, 0, "Monday,January 5, 2004"},
+        {{T(309)}, kMonday, kOffset1900, 0, "1/5/04", FMT_DATE_ORDER_MDY},
+        {{T(309)}, kMonday, kOffset1900, 0, "5/1/04", FMT_DATE_ORDER_DMY},
+        {{T(309)}, kMonday, kOffset1900, 0, "04/1/5", FMT_DATE_ORDER_YMD},
+        {{T(314), L("x")}, kMonday, kOffset1900, 0, "Jx"},
+        {{T(307), L(" "), T(293), L(" "), T(294), L(" "), T(288)}, kMonday, kOffset1900, 0,
+         "Monday January Jan Mon"},
+        {{T(316), T(298), T(305), T(299)}, elapsed, kOffset1900, 0, "36:05"},
+        // A decimal point in a date format is a plain ".".
+        {{T(297), T(305), T(299), T(305), T(301), T(259)}, kMonday, kOffset1900, 0,
+         "01:07:09."},
+    };
+    Formatter f;
+    for (const Case &c : cases) EXPECT_EQ(render(f, c), c.want) << c.want;
+}
+
+TEST(DateFormats, GermanSettingsAndNames) {
+    REQUIRE_INTERPRETER();
+    Formatter f;
+    FMTIntlSettings de;
+    std::memset(&de, 0, sizeof de);
+    QVDALocaleSettings("de-DE", &de);
+    f.setSettings(de);
+    QVUTSetLanguage("de");
+    Call call;
+    call.dayOffset = kOffset1900;
+    std::string text =
+        f.format({T(307), L(", "), T(290), T(304), T(293), T(304), T(295), L(" "), T(298),
+                  T(305), T(299)},
+                 kMonday, call)
+            .text;
+    QVUTSetLanguage("en");
+    EXPECT_EQ(text, std::string("Montag, 5") + de.dateSep + "Januar" + de.dateSep + "2004 " +
+                        "1" + de.timeSep + "07");
+}
+
+TEST(DateFormats, LongDatesStayWithinTheOutput) {
+    REQUIRE_INTERPRETER();
+    // Long dates repeated past the capacity: the result is cut to 255 units and nothing is
+    // written past max(capacity, 256) + 31 units (the formatter's buffer has a guard there).
+    Formatter f;
+    int32_t first = f.store.token(308);
+    for (int i = 0; i < 20; ++i) f.store.token(308);
+    f.store.end();
+    for (uint32_t capacity : {1u, 100u, 256u, 400u}) {
+        Call call;
+        call.capacity = capacity;
+        call.dayOffset = kOffset1900;
+        qvtest::Result r = f.format(first, kMonday, call);
+        EXPECT_LE(r.count, 255) << capacity;
+        EXPECT_EQ(r.text.substr(0, 22), "Monday,January 5, 2004") << capacity;
+    }
+}
+
+}  // namespace

@@ -34,9 +34,14 @@ struct Shard {
     std::vector<void *> retired;
 };
 
-Shard gShards[kShards];
+// The cache lives as long as the process: it is never destroyed, so blocks that hosts still
+// hold at exit stay reachable, and no destructor races a late formatting call.
+Shard *shards() {
+    static Shard *all = new Shard[kShards];
+    return all;
+}
 
-Shard &shardOf(const Key &k) { return gShards[KeyHash()(k) % kShards]; }
+Shard &shardOf(const Key &k) { return shards()[KeyHash()(k) % kShards]; }
 
 }  // namespace
 
@@ -63,7 +68,8 @@ int32_t UTCacheAdd(void *block, int32_t key1, FMTHandle key2) {
 }
 
 void QVUTCacheClear(void) {
-    for (Shard &s : gShards) {
+    for (size_t i = 0; i < kShards; ++i) {
+        Shard &s = shards()[i];
         std::unique_lock<std::shared_mutex> lock(s.mutex);
         for (auto &entry : s.blocks) std::free(entry.second);
         for (void *block : s.retired) std::free(block);

@@ -1,8 +1,220 @@
-// The fixed display-type date/time formatter (not yet built).
-#include "fmt.h"
+// FMTFormatDateTime: a date, a time or both from a day number, by display type, flags and field
+// order.  Each shown field lands in the slot of its position; the slots are joined in order,
+// each followed by the date separator (between two date fields) or a blank.
+#include <cstring>
 
-extern "C" FMT_API void FMTFormatDateTime(FMTContext *, uint16_t *output, double, uint32_t,
-                                          uint32_t, int32_t, uint32_t, int32_t, double,
-                                          FMTHandle) {
-    output[0] = 0;
+#include "fixed/date_time_call.h"
+#include "fixed/fixed_options.h"
+#include "host/host_services.h"
+
+namespace qv {
+
+namespace {
+
+// Day numbers beyond this magnitude are refused before they are cut to a 32-bit day number.
+constexpr double kMaxDayNumber = 4026531840.0;
+// The clock checks are inclusive: a leap second or the end of the day still passes.
+constexpr int32_t kMaxCheckedHours = 24;
+constexpr int32_t kMaxCheckedMinutes = 60;
+constexpr int32_t kMaxCheckedSeconds = 60;
+constexpr int32_t kMonthsPerYear = 12;
+constexpr int32_t kMaxMonthDay = 31;
+// Hours up to this one read AM.
+constexpr int32_t kLastMorningHour = 11;
+
+// Whole when the truncation to a 32-bit integer gives the value back.  A value outside that
+// range (or NaN) has no such truncation and is not whole.
+bool isWholeNumber(double v) {
+    if (!(v > double(INT32_MIN) - 1.0 && v < double(INT32_MAX) + 1.0)) return false;
+    return double(int32_t(v)) == v;
+}
+
+// The low 32 bits of the value truncated to a 64-bit integer; the value is within ±2^32.
+uint32_t low32(double v) { return uint32_t(uint64_t(int64_t(v))); }
+
+bool clockInRange(const DateTimeCall &c) {
+    return c.hours >= 0 && c.hours <= kMaxCheckedHours && c.minutes >= 0 &&
+           c.minutes <= kMaxCheckedMinutes && c.seconds >= 0 && c.seconds <= kMaxCheckedSeconds;
+}
+
+void clockFromSeconds(DateTimeCall &c, uint32_t seconds) {
+    FMTConvertSecondsToTime(seconds, &c.hours, &c.minutes, &c.seconds);
+}
+
+void clockFromDayFraction(DateTimeCall &c) {
+    int32_t seconds = FMTConvertJulianToSeconds(c.value, &c.hundredths);
+    clockFromSeconds(c, uint32_t(seconds));
+}
+
+// Splits the scaled value into the fields the display type needs.  Returns 0, or the string id
+// of the error text that replaces the whole output.
+int32_t decompose(DateTimeCall &c) {
+    const uint32_t type = c.displayType;
+    if (type == FMT_DISPLAY_DATE || type == FMT_DISPLAY_DATE_TIME) {
+        c.value += double(c.dayOffset);
+        // NaN fails both comparisons and is refused with the values out of range.
+        if (!(c.value <= kMaxDayNumber && c.value >= -kMaxDayNumber)) return FMT_STRING_BAD_DATE;
+        FMTConvertJulianToDate(low32(c.value), &c.day, &c.month, &c.year, &c.weekday,
+                               c.dateOptions);
+        c.haveWeekday = true;
+        if (type == FMT_DISPLAY_DATE_TIME) clockFromDayFraction(c);
+        if (c.year < 0 || c.month < 1 || c.month > kMonthsPerYear || c.day < 1 ||
+            c.day > kMaxMonthDay)
+            return FMT_STRING_BAD_DATE;
+        if (type == FMT_DISPLAY_DATE_TIME && !clockInRange(c)) return FMT_STRING_BAD_DATE;
+    } else if (type == FMT_DISPLAY_TIME) {
+        // A whole number counts seconds; anything else is a day number with a time fraction.
+        if (c.wholeNumber) clockFromSeconds(c, low32(c.value));
+        else clockFromDayFraction(c);
+        if (!clockInRange(c)) return FMT_STRING_BAD_TIME;
+    }
+    return 0;
+}
+
+// Positions from fieldOrder, or, for a numeric month, rebuilt in the settings' date order: then
+// the caller's positions only say which fields are present.
+void placeFields(DateTimeCall &c) {
+    for (int32_t f = 0; f < kFieldCount; ++f)
+        c.position[f] = (c.fieldOrder >> (f * kPositionBits)) & kPositionMask;
+
+    c.dateSep[0] = c.dateSep[1] = 0;
+    if (!(c.flags & FMT_DT_MONTH_NUMBER)) {
+        if (c.flags & FMT_DT_SEP_SLASH) c.dateSep[0] = '/';
+        else if (c.flags & FMT_DT_SEP_DASH) c.dateSep[0] = '-';
+        else if (c.flags & FMT_DT_SEP_DOT) c.dateSep[0] = '.';
+        else if (c.flags & FMT_DT_SEP_BLANK) c.dateSep[0] = ' ';
+        return;
+    }
+    c.dateSep[0] = c.settings.dateSep;
+
+    static constexpr DateTimeField kDateOrders[][3] = {
+        {kFieldMonth, kFieldDay, kFieldYear},  // FMT_DATE_ORDER_MDY
+        {kFieldDay, kFieldMonth, kFieldYear},  // FMT_DATE_ORDER_DMY
+        {kFieldYear, kFieldMonth, kFieldDay},  // FMT_DATE_ORDER_YMD
+    };
+    constexpr uint16_t kDateOrderCount = sizeof kDateOrders / sizeof kDateOrders[0];
+    int32_t counter = 1;
+    if (c.position[kFieldWeekday] != 0) c.position[kFieldWeekday] = counter++;
+    const uint16_t order = c.settings.dateOrder;
+    if (order < kDateOrderCount) {
+        for (DateTimeField f : kDateOrders[order]) {
+            if (c.position[f] != 0) c.position[f] = counter++;
+        }
+    } else {
+        // An unknown order shows no date field at all.
+        c.position[kFieldMonth] = c.position[kFieldDay] = c.position[kFieldYear] = 0;
+    }
+    if (c.position[kFieldTime] != 0) c.position[kFieldTime] = counter;
+}
+
+// Without AM/PM texts in the settings the 12-hour forms fall back to 24 hours, unless the
+// time-format option asks to keep them.
+void applyTwelveHourFallback(DateTimeCall &c) {
+    uint32_t option = fetchTimeFormatOption(c.context, c.optionHandle);
+    if (!(option & FMT_TIMEFORMAT_KEEP_12_HOUR) && c.settings.amText[0] == 0 &&
+        c.settings.pmText[0] == 0)
+        c.flags &= ~uint32_t(FMT_DT_TIME_12_HOUR);
+}
+
+void fillSlots(DateTimeCall &c) {
+    std::memset(c.slot, 0, sizeof c.slot);
+    // In this order, so that of two fields sharing a position the later one stays.
+    const struct {
+        DateTimeField field;
+        const char *text;
+    } kTexts[] = {{kFieldMonth, c.monthText},
+                  {kFieldDay, c.dayText},
+                  {kFieldYear, c.yearText},
+                  {kFieldTime, c.timeText},
+                  {kFieldWeekday, c.weekdayText}};
+    for (const auto &t : kTexts) {
+        int32_t p = c.position[t.field];
+        if (p < 1 || p > kSlotCount) continue;
+        std::strncpy(c.slot[p - 1], t.text, kSlotBytes - 1);
+    }
+}
+
+// Output appends.  A 0 unit ends the text, and a later append starts there, as with a string
+// append; nothing is written past the output's size.
+void appendUnit(DateTimeCall &c, uint16_t unit) {
+    if (unit == 0 || c.length >= FMT_DATETIME_OUTPUT_UNITS - 1) return;
+    c.output[c.length++] = unit;
+    c.output[c.length] = 0;
+}
+
+void appendBytes(DateTimeCall &c, const char *text, size_t maxBytes) {
+    for (size_t i = 0; i < maxBytes && text[i]; ++i) appendUnit(c, uint8_t(text[i]));
+}
+
+// An AM/PM text of more than two bytes is big-endian UTF-16, first byte high, of `length`
+// bytes; it is read only inside its field.
+void appendAmPm(DateTimeCall &c) {
+    const bool morning = c.hours <= kLastMorningHour;
+    const char *text = morning ? c.settings.amText : c.settings.pmText;
+    uint32_t length = morning ? c.settings.amLength : c.settings.pmLength;
+    if (length <= 2) {
+        appendBytes(c, text, kAmPmFieldBytes);
+        return;
+    }
+    if (length > kAmPmFieldBytes) length = kAmPmFieldBytes;
+    for (uint32_t i = 0; i + 2 <= length; i += 2) {
+        uint16_t unit = uint16_t((uint8_t(text[i]) << 8) | uint8_t(text[i + 1]));
+        if (unit == 0) break;
+        appendUnit(c, unit);
+    }
+}
+
+bool isDatePosition(const DateTimeCall &c, int32_t p) {
+    return p == c.position[kFieldDay] || p == c.position[kFieldMonth] ||
+           p == c.position[kFieldYear];
+}
+
+void joinSlots(DateTimeCall &c) {
+    c.length = 0;
+    c.output[0] = 0;
+    for (int32_t p = 1; p <= kSlotCount; ++p) {
+        const char *text = c.slot[p - 1];
+        if (!text[0]) continue;
+        appendBytes(c, text, kSlotBytes);
+        if (p == c.position[kFieldTime] && (c.flags & FMT_DT_TIME_12_HOUR)) appendAmPm(c);
+        if (isDatePosition(c, p) && isDatePosition(c, p + 1)) appendBytes(c, c.dateSep, 1);
+        else appendUnit(c, ' ');
+    }
+}
+
+}  // namespace
+
+}  // namespace qv
+
+extern "C" FMT_API void FMTFormatDateTime(FMTContext *context, uint16_t *output, double value,
+                                          uint32_t displayType, uint32_t flags,
+                                          int32_t fieldOrder, uint32_t dayOffset,
+                                          int32_t dateOptions, double scale,
+                                          FMTHandle optionHandle) {
+    using namespace qv;
+    DateTimeCall c;
+    std::memset(&c, 0, sizeof c);
+    c.context = context;
+    c.output = output;
+    c.displayType = displayType;
+    c.flags = flags;
+    c.fieldOrder = fieldOrder;
+    c.dayOffset = dayOffset;
+    c.dateOptions = dateOptions;
+    c.optionHandle = optionHandle;
+    c.day = c.month = c.year = c.hours = c.minutes = c.seconds = 1;
+
+    fetchFixedSettings(context, optionHandle, c.settings);
+    c.value = value * scale;
+    c.wholeNumber = isWholeNumber(c.value);
+
+    if (int32_t error = decompose(c)) {
+        FMTGetLOString(error, output, kErrorLimit);
+        return;
+    }
+    placeFields(c);
+    applyTwelveHourFallback(c);
+    buildFieldTexts(c);
+    fillSlots(c);
+    joinSlots(c);
 }

@@ -379,7 +379,7 @@ TEST_F(Number35, DateTimeAndDosDateTypesGoToTheDateFormatter) {
     const int32_t mdy = (1 << FMT_ORDER_MONTH_SHIFT) | (2 << FMT_ORDER_DAY_SHIFT) |
                         (3 << FMT_ORDER_YEAR_SHIFT);
     const uint32_t numeric = FMT_DT_MONTH_NUMBER | FMT_DT_DAY | FMT_DT_YEAR_4;
-    EXPECT_EQ(show(FMT_DISPLAY_DATE, mdy, numeric, 36162.0, options_, 2415020).text,
+    EXPECT_EQ(show(FMT_DISPLAY_DATE, mdy, numeric, 36161.0, options_, 2415020).text,
               "1/2/1999 ");
     // 0x30210000 is 1 January 2004, 0:00; day 1 is 1 January 1980, JDN 2444240.
     EXPECT_EQ(show(FMT_DISPLAY_DOS_DATE, mdy | (4 << FMT_ORDER_TIME_SHIFT), numeric | FMT_DT_TIME_HM,

@@ -2,7 +2,7 @@
 // number or a name, the year in two or four digits, and the weekday name.
 #include <cstring>
 
-#include "fixed/bounded_print.h"
+#include "fixed/byte_text.h"
 #include "fixed/date_time_call.h"
 #include "host/host_services.h"
 
@@ -14,32 +14,39 @@ constexpr int32_t kHoursPerHalfDay = 12;
 constexpr int32_t kTwoDigitYearFirst = 1900;
 constexpr int32_t kTwoDigitYearLast = 1999;
 constexpr int32_t kYearsPerCentury = 100;
+constexpr int32_t kShortYearDigits = 2;
+constexpr int32_t kLongYearDigits = 4;
 
 // The clock numbers are printed from their low 16 bits, zero-extended.
-unsigned low16(int32_t n) { return unsigned(uint32_t(n) & 0xFFFFu); }
+int64_t low16(int32_t n) { return int64_t(uint32_t(n) & 0xFFFFu); }
 
 // 0 becomes 12, 13 becomes 1.  The clock fields are 0 to 24 here (checked, or still 1).
 int32_t twelveHour(int32_t hours) { return (hours + kHoursPerHalfDay - 1) % kHoursPerHalfDay + 1; }
 
+constexpr int32_t kClockDigits = 2;  // minutes and seconds always show two digits
+
+// The forms "13:05", "13:05:07", their 12-hour twins "1:05 " and "1:05:07 " with a blank before
+// the AM/PM text, and "13h05m" and "13h05m07s".  A 0 time separator ends the text after the
+// hours, as it ends a byte string.
 void buildTimeText(DateTimeCall &c) {
-    char *t = c.timeText;
-    const size_t size = sizeof c.timeText;
-    // A 0 time separator ends the text after the hours, as a byte string would.
+    ByteText t = startText(c.timeText, kTimeTextBytes);
+    const uint32_t form = c.flags & FMT_DT_TIME_MASK;
+    const bool twelve = form == FMT_DT_TIME_HM_12 || form == FMT_DT_TIME_HMS_12;
+    const bool letters = form == FMT_DT_TIME_HM_LETTERS || form == FMT_DT_TIME_HMS_LETTERS;
+    const bool withSeconds = form == FMT_DT_TIME_HMS || form == FMT_DT_TIME_HMS_12 ||
+                             form == FMT_DT_TIME_HMS_LETTERS;
+    if (!twelve && !letters && form != FMT_DT_TIME_HM && form != FMT_DT_TIME_HMS) return;
     const char sep = c.settings.timeSep;
-    const unsigned h = low16(c.hours), m = low16(c.minutes), s = low16(c.seconds);
-    const unsigned h12 = low16(twelveHour(c.hours));
-    t[0] = 0;
-    switch (c.flags & FMT_DT_TIME_MASK) {
-        case FMT_DT_TIME_HM: printBounded(t, size, "%u%c%.2u", h, sep, m); break;
-        case FMT_DT_TIME_HMS: printBounded(t, size, "%u%c%2.2u%c%2.2u", h, sep, m, sep, s); break;
-        case FMT_DT_TIME_HM_12: printBounded(t, size, "%u%c%.2u ", h12, sep, m); break;
-        case FMT_DT_TIME_HMS_12:
-            printBounded(t, size, "%u%c%2.2u%c%2.2u ", h12, sep, m, sep, s);
-            break;
-        case FMT_DT_TIME_HM_LETTERS: printBounded(t, size, "%uh%.2um", h, m); break;
-        case FMT_DT_TIME_HMS_LETTERS: printBounded(t, size, "%uh%2.2um%2.2us", h, m, s); break;
-        default: break;  // no clock shown
+    appendNumber(t, low16(twelve ? twelveHour(c.hours) : c.hours), 1);
+    appendChar(t, letters ? 'h' : sep);
+    appendNumber(t, low16(c.minutes), kClockDigits);
+    if (letters) appendChar(t, 'm');
+    if (withSeconds) {
+        if (!letters) appendChar(t, sep);
+        appendNumber(t, low16(c.seconds), kClockDigits);
+        if (letters) appendChar(t, 's');
     }
+    if (twelve) appendChar(t, ' ');
 }
 
 // A string resource cut to its working text; the text is terminated whatever the service does.
@@ -55,20 +62,22 @@ void buildMonthText(DateTimeCall &c) {
         fetchName(FMT_STRING_MONTH_NAME + c.month, c.monthText, kNameBytes);
     else if (c.flags & FMT_DT_MONTH_NAME2)
         fetchName(FMT_STRING_MONTH_NAME2 + c.month, c.monthText, kNameBytes);
-    else if (c.flags & FMT_DT_MONTH_NUMBER)
-        printBounded(c.monthText, sizeof c.monthText, "%i", int(c.month));
+    else if (c.flags & FMT_DT_MONTH_NUMBER) {
+        ByteText t = startText(c.monthText, kNameBytes);
+        appendNumber(t, c.month, 1);
+    }
 }
 
 // Years of the 1900s show two digits on request, or nothing; every other year shows at least
 // four digits.
 void buildYearText(DateTimeCall &c) {
-    c.yearText[0] = 0;
+    ByteText t = startText(c.yearText, kYearTextBytes);
     const bool inThe1900s = c.year >= kTwoDigitYearFirst && c.year <= kTwoDigitYearLast;
     if (!(c.flags & FMT_DT_YEAR_4) && inThe1900s) {
         if (c.flags & FMT_DT_YEAR_2_IN_1900S)
-            printBounded(c.yearText, sizeof c.yearText, "%2.2i", int(c.year % kYearsPerCentury));
+            appendNumber(t, c.year % kYearsPerCentury, kShortYearDigits);
     } else {
-        printBounded(c.yearText, sizeof c.yearText, "%4.4i", int(c.year));
+        appendNumber(t, c.year, kLongYearDigits);
     }
 }
 
@@ -86,8 +95,8 @@ void buildWeekdayText(DateTimeCall &c) {
 
 void buildFieldTexts(DateTimeCall &c) {
     buildTimeText(c);
-    c.dayText[0] = 0;
-    if (c.flags & FMT_DT_DAY) printBounded(c.dayText, sizeof c.dayText, "%i", int(c.day));
+    ByteText day = startText(c.dayText, kDayTextBytes);
+    if (c.flags & FMT_DT_DAY) appendNumber(day, c.day, 1);
     buildMonthText(c);
     buildYearText(c);
     buildWeekdayText(c);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fixed/bounded_print.h"
+#include "fixed/byte_text.h"
 #include "fixed/number35_call.h"
 #include "host/host_services.h"
 
@@ -19,6 +19,9 @@ constexpr int32_t kGeneralScientificPlaces = 2;
 // Smallest and largest decimal positions General shows in fixed layout.
 constexpr int32_t kGeneralMinFixedDecimal = -kWidthBudget;
 constexpr int32_t kGeneralMaxFixedDecimal = kWidthBudget;
+
+// The exponent shows at least two digits.
+constexpr int32_t kExponentDigits = 2;
 
 int32_t absolute(int32_t v) { return v < 0 ? -v : v; }
 
@@ -65,11 +68,13 @@ void layoutScientific(Number35Call &c) {
         ++c.decimal;
     }
     if (n != 0) insertSeparator(c, 1);
-    // Appended at the end of the byte string, as a 0 decimal separator leaves it.
-    const size_t at = std::strlen(c.layout);
-    const int32_t exponent = c.decimal - 1;
-    printBounded(c.layout + at, size_t(kWorkAreaBytes) - at,
-                  c.decimal > 0 ? "E+%2.2i" : "E%2.2i", int(exponent));
+    // Appended at the end of the byte string, as a 0 decimal separator leaves it.  A negative
+    // exponent brings its own sign.
+    const int32_t at = int32_t(std::strlen(c.layout));
+    ByteText t = startText(c.layout + at, kWorkAreaBytes - at);
+    appendChar(t, 'E');
+    if (c.decimal > 0) appendChar(t, '+');
+    appendNumber(t, c.decimal - 1, kExponentDigits);
 }
 
 // Values from one on: every integer digit, then the places.  When they would reach past the

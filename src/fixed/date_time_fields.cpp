@@ -1,6 +1,5 @@
 // The field texts of a fixed date/time: the clock in one of six forms, the day, the month as a
 // number or a name, the year in two or four digits, and the weekday name.
-
 #include "fixed/byte_text.h"
 #include "fixed/date_time_call.h"
 #include "host/host_services.h"

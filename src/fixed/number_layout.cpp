@@ -20,12 +20,19 @@ constexpr int32_t kGeneralScientificPlaces = 2;
 constexpr int32_t kGeneralMinFixedDecimal = -kWidthBudget;
 constexpr int32_t kGeneralMaxFixedDecimal = kWidthBudget;
 
+// Below one, General keeps fixed layout while |d| + 6 fits the width (at most four zeros after
+// the point; the second bound, |d| + 3 within the width less one, follows from the first) and
+// then shows eight places after those zeros.
+constexpr int32_t kSmallReserve = 6;
+constexpr int32_t kSmallReserve2 = 3;
+constexpr int32_t kSmallPlacesAfterZeros = 8;
+
 // The exponent shows at least two digits.
 constexpr int32_t kExponentDigits = 2;
 
 int32_t absolute(int32_t v) { return v < 0 ? -v : v; }
 
-// General chooses the layout and the places from the decimal position: values from 1e-4 on
+// General chooses the layout and the places from the decimal position: values from 1e-5 on
 // below one get enough places for their first digits, larger values as many places as the width
 // leaves (at most five), and everything else turns scientific with two places.
 void chooseGeneral(Number35Call &c) {
@@ -34,10 +41,11 @@ void chooseGeneral(Number35Call &c) {
     c.places = kGeneralScientificPlaces;
     if (c.scientific) return;
     if (d <= 0) {
-        if (absolute(d) + 6 > kWidthBudget || absolute(d) + 3 > kWidthBudget - 1)
+        if (absolute(d) + kSmallReserve > kWidthBudget ||
+            absolute(d) + kSmallReserve2 > kWidthBudget - 1)
             c.scientific = true;
         else
-            c.places = absolute(d) + 8;
+            c.places = absolute(d) + kSmallPlacesAfterZeros;
     } else if (d + 1 > kWidthBudget) {
         c.scientific = true;
     } else {

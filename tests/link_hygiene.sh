@@ -27,7 +27,7 @@ for sym in $expected; do
 done
 
 undefined=$(nm -D --undefined-only "$lib" | awk '{print $2}' | sed 's/@.*//' | sort -u)
-for sym in CHGetItem CHLockItemRange CHUnlockItemRange UTGetString UTMultiToDoubleByte \
+for sym in CHGetItem CHLockItemRange CHUnlockItemRange UTecvt UTGetString UTMultiToDoubleByte \
            UTwstrlen UTGlobalAllocFunction UTCacheRetrieve UTCacheAdd DAGetOption; do
   grep -qx "$sym" <<<"$undefined" || complain "host service not imported: $sym"
 done

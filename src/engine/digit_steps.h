@@ -1,0 +1,46 @@
+// The steps of digit generation: laying the generated digits out as the digit text, cleaning the
+// representation noise out of its fraction, the exponent text, and the General text.
+#ifndef QV_FMT_ENGINE_DIGIT_STEPS_H
+#define QV_FMT_ENGINE_DIGIT_STEPS_H
+
+#include "format_state.h"
+
+namespace qv {
+
+// Digits asked of UTecvt: every digit the 256-unit layout can show.
+constexpr int32_t kGeneratedDigits = 255;
+// The layout of steps 4 and 5 fills at most this many units (the last one has index 255).
+constexpr int32_t kLayoutUnits = 256;
+// The trailing-zero trim starts here: the unit at index 255 is never the last one kept.
+constexpr int32_t kTrimStart = 254;
+// Integer digits kept in fixed layout.  Values from 1E+256 up have more; see layOutFixed.
+constexpr int32_t kMaxFixedIntDigits = 256;
+// The most units the digit text holds before its terminator.
+constexpr int32_t kDigitTextMaxLength = kDigitTextUnits - 1;
+// The General format switches to scientific layout beyond this decimal position either way.
+constexpr int32_t kGeneralFixedRange = 19;
+
+// The digits of one UTecvt call and what the layout needs to know about them.
+struct GeneratedDigits {
+    const char *digits;       // kGeneratedDigits ASCII digits
+    int32_t significant;      // digits up to the last one that is not "0"; 0 for the value 0
+    int32_t decimalPosition;  // value = 0.d1d2... * 10^decimalPosition (after the percent shift)
+};
+
+// Steps 4 and 5: the digit text in fixed or scientific layout, cut and trimmed; sets
+// intDigitCount, fracStart, fracDigitCount, expValue and leaves the end in s.digits.length.
+void layOutFixed(FormatState &s, const GeneratedDigits &g);
+void layOutScientific(FormatState &s, const GeneratedDigits &g);
+
+// Step 7: drops the noise of the binary representation from the fraction.
+void cleanNoise(FormatState &s);
+
+// Step 8: the exponent text after the digits, the terminator and digitLength.
+void appendExponentText(FormatState &s);
+
+// Step 10: the General text in the output; returns the units written.
+int32_t writeGeneralText(FormatState &s);
+
+}  // namespace qv
+
+#endif

@@ -1,0 +1,71 @@
+// The General text: the digit text with the locale's decimal separator, a minus sign in front,
+// and, when the cleaned fraction is longer than five digits, the fraction rounded half up to five
+// decimals (two in scientific form).
+#include "digit_steps.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int32_t kNoRoundingDigits = 5;  // fractions this long or shorter are shown whole
+constexpr int32_t kFixedDecimals = 5;
+constexpr int32_t kScientificDecimals = 2;
+
+// Units written into the output, stopping at the capacity.
+struct CappedText {
+    uint16_t *out;
+    uint32_t capacity;
+    uint32_t count;
+
+    void put(uint16_t unit) {
+        if (count < capacity) out[count++] = unit;
+    }
+};
+
+// The integer digits, raised by one when the rounded fraction carried out of its first digit:
+// the last digit that is not a "9" goes up and the "9"s after it become "0"; when all are "9"s a
+// "1" comes in front.
+void putIntegerPart(CappedText &o, const uint16_t *t, int32_t point, bool carry) {
+    int32_t raised = point;  // index of the digit that goes up; none without a carry
+    if (carry) {
+        raised = point - 1;
+        while (raised >= 0 && t[raised] == '9') --raised;
+        if (raised < 0) o.put('1');
+    }
+    for (int32_t i = 0; i < point; ++i) {
+        if (i < raised) o.put(t[i]);
+        else if (i == raised) o.put(uint16_t(t[i] + 1));
+        else o.put('0');
+    }
+}
+
+}  // namespace
+
+int32_t writeGeneralText(FormatState &s) {
+    const DigitState &d = s.digits;
+    const uint16_t *t = d.text;
+    const uint16_t separator = uint8_t(s.settings.decimalSep);
+    CappedText o = {s.req.output, s.req.capacity, 0};
+
+    if (d.negative) o.put('-');
+    if (d.fracDigitCount > kNoRoundingDigits) {
+        const bool scientific = d.expValue != 0 || (s.format.flags & FMT_FLAG_SCIENTIFIC);
+        const int32_t decimals = scientific ? kScientificDecimals : kFixedDecimals;
+        uint16_t fraction[kFixedDecimals + 1];
+        // The fraction has more digits than are kept, so the deciding digit is one of them.
+        const bool carry = FMTRoundCopyW(fraction, t + d.fracStart, decimals) != 0;
+        putIntegerPart(o, t, d.intDigitCount, carry);
+        if (!carry) {
+            o.put(separator);
+            for (int32_t i = 0; i < decimals; ++i) o.put(fraction[i]);
+        }
+        if (scientific)
+            for (int32_t i = d.fracStart + d.fracDigitCount; i < d.length; ++i) o.put(t[i]);
+    } else {
+        for (int32_t i = 0; i < d.length; ++i) o.put(t[i] == '.' ? separator : t[i]);
+    }
+    s.req.output[o.count] = 0;
+    return int32_t(o.count);
+}
+
+}  // namespace qv

@@ -66,7 +66,7 @@ struct DateFields {
     int32_t hundredths;
 };
 
-// The token interpreter's cursor and remaining counts.
+// The token interpreter's cursor, remaining counts and marks.
 struct TokenWalk {
     int32_t token;       // index of the token being interpreted
     int32_t read;        // read position in the digit text
@@ -77,9 +77,13 @@ struct TokenWalk {
     int32_t fracDigitsLeft;
     int32_t expDigitsLeft;
     int32_t intPlaceholdersAtStart;
-    bool inInteger;      // integer-part mark
-    bool inExponent;     // exponent mark
-    bool groupPending;   // grouping mark
+    uint32_t start;       // output index where the walk began; carries stop there
+    uint32_t limit;       // write bound: no unit at or past this index, max(capacity, 256) + 32
+    uint32_t groupStart;  // output index of the first digit that grouping saw
+    bool inInteger;       // integer-part mark
+    bool inExponent;      // exponent mark
+    bool groupPending;    // grouping mark
+    bool grouped;         // the integer part in the output has been grouped
 };
 
 struct FormatState {

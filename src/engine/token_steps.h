@@ -1,0 +1,46 @@
+// The output of the token interpreter: bounded writes, insertion, thousands grouping and the
+// rounding carry that walks back over the text already written.
+#ifndef QV_FMT_ENGINE_TOKEN_STEPS_H
+#define QV_FMT_ENGINE_TOKEN_STEPS_H
+
+#include "format_state.h"
+
+namespace qv {
+
+// Units every output may take beyond max(capacity, 256): the longest single token output (a
+// name of 30 units and its terminator) after the last capacity check.
+constexpr uint32_t kOutputSlack = 32;
+// The smallest output a caller provides (the result is cut to 255 units and terminated).
+constexpr uint32_t kMinOutputUnits = kMaxResultUnits + 1;
+
+inline bool isDigitUnit(uint16_t unit) { return unit >= '0' && unit <= '9'; }
+
+// Appends one unit; at the write bound the unit is dropped (the text is far beyond the 255
+// units that the result keeps).
+inline void putUnit(FormatState &s, uint16_t unit) {
+    if (s.out < s.walk.limit) s.req.output[s.out++] = unit;
+}
+
+// Inserts a unit at `at`, moving the units after it one place right.  At the write bound the
+// last unit falls off instead of the text growing.
+void insertOutputUnit(FormatState &s, uint32_t at, uint16_t unit);
+
+// Groups the digits from the first digit of the output to its end by three from the right.
+void groupThousands(FormatState &s);
+
+// How a carry out of the first digit is made room for.
+enum class CarryRoom {
+    kByLayout,  // fixed layout grows by one; scientific keeps its length and raises the exponent
+    kGrow,      // the rounding of the exponent token: the text always grows by one
+};
+
+// Rounds the number at the end of the output half up when `nextDigit`, the first digit of the
+// digit text not shown, is above "4".
+void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room);
+
+// Raises the exponent text of the digit text by one (its magnitude down for a negative one).
+void raiseExponent(FormatState &s);
+
+}  // namespace qv
+
+#endif

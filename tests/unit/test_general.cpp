@@ -1,0 +1,204 @@
+// Digit generation and the General format: layout, noise clean-up, exponent text and the
+// General text, seen through FMTFormatNumber.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using qvtest::Call;
+using qvtest::Formatter;
+using qvtest::L;
+using qvtest::Piece;
+using qvtest::T;
+
+int32_t storeFormat(qvtest::Store &store, const std::vector<Piece> &pieces) {
+    int32_t first = -1;
+    for (const Piece &p : pieces) {
+        int32_t id = store.add(p);
+        if (first == -1) first = id;
+    }
+    int32_t end = store.end();
+    return first == -1 ? end : first;
+}
+
+struct ValueCase {
+    double value;
+    const char *text;
+};
+
+// The General format (no stored format): the examples that pin each rule.
+TEST(General, ShowsTheCleanedDigits) {
+    const ValueCase cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {1.5, "1.5"},
+        {-1.5, "-1.5"},
+        {123456.789, "123456.789"},
+        // Noise: 0.1000000000000000055... loses its zeros; 2/3 has no run and is rounded to 5.
+        {0.1, "0.1"},
+        {2.0 / 3.0, "0.66667"},
+        {0.000123456789, "0.00012"},
+        // A run of zeros from the second fraction digit is noise, a genuine one too.
+        {1.000001, "1.0"},
+        // Runs of nines round the digit before them; from the second fraction digit on they
+        // carry into the integer part.
+        {0.12399997, "0.124"},
+        {3.999991234, "4"},
+        {9.99999, "10"},
+        {99.999999, "100"},
+        // Stored as 99.9999899999999968...: three nines, then the run that rounds the "8".
+        {99.99999, "99.99999"},
+        // The layout switches at decimal positions beyond 19 either way.
+        {1e18, "1000000000000000000"},
+        {1e19, "1.0E+19"},
+        {1e-21, "1E-21"},  // 9.99999...E-22: the carry raises the exponent
+        {-2.5e30, "-2.5E+30"},
+        // Scientific fractions longer than five digits keep two, rounded half up.
+        {1.2345e25, "1.2345E+25"},
+        {1.234567e25, "1.23E+25"},
+        {9.996123e25, "10E+25"},
+        {1.7976931348623157e308, "1.80E+308"},
+        {4.9406564584124654e-324, "4.94E-324"},
+    };
+    Formatter f;
+    for (const ValueCase &c : cases) {
+        qvtest::Result r = f.format(-1, c.value);
+        EXPECT_EQ(r.text, c.text) << "value " << c.value;
+        EXPECT_EQ(r.count, int32_t(std::strlen(c.text))) << "value " << c.value;
+    }
+}
+
+// Digits far beyond the 17th decide where the noise ends: the exact expansion of the double is
+// shown up to its first run, not a 17-digit approximation padded with zeros.
+TEST(General, ExactDigitsDecideTheNoiseCut) {
+    Formatter f;
+    std::vector<Piece> pieces = {T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT)};
+    for (int i = 0; i < 30; ++i) pieces.push_back(T(FMT_TOKEN_DIGIT_OPTIONAL));
+    int32_t id = storeFormat(f.store, pieces);
+    const ValueCase cases[] = {
+        // 0.66666666666666662965923251249478198587894439697265625: no run at all.
+        {2.0 / 3.0, "0.666666666666666629659232512495"},
+        // 0.1000000000000000055511151231257827...: cut at the zeros after the "1".
+        {0.1, "0.1"},
+        // 1234567.89100000006146728992462158203125: cut at the zeros after "891".
+        {1234567.891, "1234567.891"},
+        // 3.14158999999999988261834005243144929...: the nines round the "8".
+        {3.14159, "3.14159"},
+        // 0.333333333333333314829616256247390992939472198486328125: exact to the last digit.
+        {1.0 / 3.0, "0.333333333333333314829616256247"},
+    };
+    for (const ValueCase &c : cases) EXPECT_EQ(f.format(id, c.value).text, c.text) << c.value;
+}
+
+// The number-text token shows the digit text itself (point ".", sign in front).
+TEST(DigitText, FixedLayoutAndPercent) {
+    Formatter f;
+    int32_t text = f.store.format({T(FMT_TOKEN_NUMBER_TEXT)});
+    int32_t percent = f.store.format({T(FMT_TOKEN_NUMBER_TEXT), T(FMT_TOKEN_PERCENT)});
+    int32_t padded = f.store.format({T(256), T(259), T(256), T(256)});
+    int32_t whole = f.store.format({T(256)});
+    EXPECT_EQ(f.format(text, -3.0).text, "-3");
+    EXPECT_EQ(f.format(text, 0.00001).text, "0.00001");
+    EXPECT_EQ(f.format(text, 1.25).text, "1.25");
+    EXPECT_EQ(f.format(percent, 0.5).text, "50%");
+    EXPECT_EQ(f.format(percent, 0.0).text, "0%");
+    EXPECT_EQ(f.format(percent, 0.0123).text, "1.23%");
+    EXPECT_EQ(f.format(padded, 1.5).text, "1.50");
+    EXPECT_EQ(f.format(whole, 2.0).text, "2");
+}
+
+TEST(DigitText, ExponentDigits) {
+    Formatter f;
+    // 0.0E+00 and 0.0E+0
+    int32_t two = f.store.format({T(256), T(259), T(256), T(267), T(256), T(256)});
+    int32_t one = f.store.format({T(256), T(259), T(256), T(267), T(256)});
+    Call single;
+    single.numberOptions = FMT_NUMBER_ONE_EXPONENT_DIGIT;
+    EXPECT_EQ(f.format(two, 0.0).text, "0.0E+00");
+    EXPECT_EQ(f.format(two, 0.0, single).text, "0.0E+00");  // two placeholders ask for two
+    EXPECT_EQ(f.format(one, 0.0, single).text, "0.0E+0");
+    EXPECT_EQ(f.format(one, 0.0).text, "0.0E+00");
+    EXPECT_EQ(f.format(one, 5e-7, single).text, "5.0E-7");
+    EXPECT_EQ(f.format(two, 1.5e123).text, "1.5E+123");
+    EXPECT_EQ(f.format(two, -2.5e-200).text, "-2.5E-200");
+    // Without tokens the format is General and the option bit is cleared.
+    EXPECT_EQ(f.format(f.store.format({}), 2e25, single).text, "2.0E+25");
+}
+
+// Integer placeholders in front of the exponent group it: the exponent becomes a multiple of
+// their count.
+TEST(DigitText, ScientificGroupsByIntegerPlaceholders) {
+    Formatter f;
+    // ##0.0##E+00
+    int32_t id = f.store.format({T(257), T(257), T(256), T(259), T(256), T(257), T(257), T(267),
+                                 T(256), T(256)});
+    const ValueCase cases[] = {
+        {12345.0, "12.345E+03"}, {0.00123, "1.23E-03"}, {0.0123, "12.3E-03"},
+        {123.0, "123.0E+00"},    {0.0, "0.0E+00"},      {1e-300, "1.0E-300"},
+    };
+    for (const ValueCase &c : cases) EXPECT_EQ(f.format(id, c.value).text, c.text) << c.value;
+}
+
+// With other tokens the General text stands where the General token is.
+TEST(General, WithOtherTokens) {
+    Formatter f;
+    int32_t id = f.store.format({L("x"), T(FMT_TOKEN_GENERAL), L("y")});
+    EXPECT_EQ(f.format(id, 1.5).text, "x1.5y");
+    EXPECT_EQ(f.format(id, -2.0 / 3.0).text, "x-0.66667y");
+    EXPECT_EQ(f.format(id, 1e20).text, "x1.0E+20y");
+    int32_t twice = f.store.format({T(FMT_TOKEN_GENERAL), L(" "), T(FMT_TOKEN_GENERAL)});
+    EXPECT_EQ(f.format(twice, 0.25).text, "0.25 0.25");
+}
+
+TEST(General, OtherSettings) {
+    Formatter f;
+    FMTIntlSettings de;
+    ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
+    f.setSettings(de);
+    EXPECT_EQ(f.format(-1, -1234.5).text, "-1234,5");
+    EXPECT_EQ(f.format(-1, 2.0 / 3.0).text, "0,66667");
+    EXPECT_EQ(f.format(-1, 1.234567e25).text, "1,23E+25");
+
+    // A failed fetch leaves zeros: the separator is a 0 unit.
+    FMTIntlSettings zero;
+    std::memset(&zero, 0, sizeof zero);
+    f.setSettings(zero);
+    qvtest::Result r = f.format(-1, 1.5);
+    EXPECT_EQ(r.count, 3);
+    EXPECT_EQ(r.units, (std::vector<uint16_t>{'1', 0, '5'}));
+}
+
+// The General text stops at the capacity and is returned as it stands.
+TEST(General, CapacityCutsTheText) {
+    Formatter f;
+    Call small;
+    small.capacity = 3;
+    qvtest::Result r = f.format(-1, -1234.5, small);
+    EXPECT_EQ(r.text, "-12");
+    EXPECT_EQ(r.count, 3);
+    small.capacity = 0;
+    EXPECT_EQ(f.format(-1, 7.0, small).count, 0);
+}
+
+// Without a context the option handle serves the settings and the caller's digit buffer holds
+// the digit text.
+TEST(General, WithoutContext) {
+    Formatter f;
+    FMTIntlSettings de;
+    ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
+    FMTHandle options = QVDACreate();
+    QVDASetOption(options, FMT_OPTION_INTL, &de, sizeof de);
+    uint16_t out[300], digits[263];
+    int32_t attribute = 0, color = 0;
+    int32_t n = FMTFormatNumber(nullptr, f.store.handle(), out, 256, -1, 2.5, 0, 0, 0, &attribute,
+                                &color, 0, digits, 0, options);
+    EXPECT_EQ(qvtest::utf8(out, size_t(n)), "2,5");
+    QVDADestroy(options);
+}
+
+}  // namespace

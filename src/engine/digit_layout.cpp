@@ -29,7 +29,10 @@ char digitAt(const GeneratedDigits &g, int32_t index) {
 // digit j at index `offset` + j.
 void copyFraction(uint16_t *t, const GeneratedDigits &g, int32_t from, int32_t to,
                   int32_t firstDigitAt, int32_t offset) {
-    for (int32_t i = from; i < to; ++i) t[i] = i < firstDigitAt ? '0' : uint16_t(g.digits[i - offset]);
+    int32_t i = from;
+    for (const int32_t zerosEnd = minOf(firstDigitAt, to); i < zerosEnd; ++i) t[i] = '0';
+    const char *digit = g.digits + (i - offset);
+    for (; i < to; ++i) t[i] = uint8_t(*digit++);
 }
 
 // The index of the last fraction digit kept by the trim: down from index 254 (or from the last

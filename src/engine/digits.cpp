@@ -16,15 +16,27 @@ namespace {
 constexpr int32_t kPercentShift = 2;
 
 // The digits up to the last one that is not "0".  The 255 digits of a typical value are mostly
-// padding, so whole words of eight "0"s are passed over first.
+// padding, so blocks of 32 "0"s are passed over first, four 64-bit words at a time.
 int32_t countSignificant(const char *digits) {
     constexpr uint64_t kEightZeros = 0x3030303030303030ull;
+    constexpr int32_t kWord = int32_t(sizeof(uint64_t));
+    constexpr int32_t kBlock = 4 * kWord;
     int32_t n = kGeneratedDigits;
-    while (n >= 8) {
+    while (n >= kBlock) {
+        uint64_t differs = 0;
+        for (int32_t k = 0; k < kBlock; k += kWord) {
+            uint64_t word;
+            std::memcpy(&word, digits + n - kBlock + k, sizeof word);
+            differs |= word ^ kEightZeros;
+        }
+        if (differs != 0) break;
+        n -= kBlock;
+    }
+    while (n >= kWord) {
         uint64_t word;
-        std::memcpy(&word, digits + n - 8, sizeof word);
+        std::memcpy(&word, digits + n - kWord, sizeof word);
         if (word != kEightZeros) break;
-        n -= 8;
+        n -= kWord;
     }
     while (n > 0 && digits[n - 1] == '0') --n;
     return n;

@@ -5,8 +5,6 @@
 // down; instead it copies only up to the last significant digit (every unit after it would be a
 // "0" anyway), trims from there, and writes "0"s only where the cut asks for them.  Typical
 // values therefore cost a few dozen units, not 256.
-#include <cstring>
-
 #include "digit_steps.h"
 
 namespace qv {

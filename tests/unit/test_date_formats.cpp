@@ -20,18 +20,6 @@ constexpr uint32_t kOffset1900 = 2415020;  // value 1 is 1 January 1900
 // 5 January 2004, a Monday, 13:07:09 and a quarter second, with kOffset1900.
 constexpr double kMonday = 37990 + (13 * 3600 + 7 * 60 + 9.25) / 86400.0;
 
-// The token interpreter renders the digits of a plain placeholder format; until it does, no
-// format shows any text and these tests have nothing to observe.
-bool interpreterRenders() {
-    Formatter f;
-    return !f.format({T(FMT_TOKEN_DIGIT_ZERO)}, 5).text.empty();
-}
-
-#define REQUIRE_INTERPRETER()                                                    \
-    do {                                                                         \
-        if (!interpreterRenders()) GTEST_SKIP() << "the token interpreter is not built yet"; \
-    } while (0)
-
 struct Case {
     std::vector<Piece> pieces;
     double value;
@@ -61,7 +49,6 @@ const std::vector<Piece> kIsoDate = {T(295), L("-"), T(291), L("-"), T(289), L("
 const std::vector<Piece> kClock24 = {T(306), T(297), T(305), T(299), T(305), T(301)};
 
 TEST(DateFormats, SerialDates) {
-    REQUIRE_INTERPRETER();
     const Case cases[] = {
         {kIsoDate, 1, kOffset1900, 1, "1900-01-01 Sun"},
         {kIsoDate, 1, kOffset1900, 0, "1900-01-01 Mon"},
@@ -88,7 +75,6 @@ TEST(DateFormats, SerialDates) {
 }
 
 TEST(DateFormats, Tokens) {
-    REQUIRE_INTERPRETER();
     const double halfPastMidnight = 37990 + 0.5 / 24;
     const double nine = 37990 + 9 / 24.0;
     const double elapsed = 1.5 + 5 / 1440.0;
@@ -121,7 +107,6 @@ TEST(DateFormats, Tokens) {
 }
 
 TEST(DateFormats, GermanSettingsAndNames) {
-    REQUIRE_INTERPRETER();
     Formatter f;
     FMTIntlSettings de;
     std::memset(&de, 0, sizeof de);
@@ -141,7 +126,6 @@ TEST(DateFormats, GermanSettingsAndNames) {
 }
 
 TEST(DateFormats, LongDatesStayWithinTheOutput) {
-    REQUIRE_INTERPRETER();
     // Long dates repeated past the capacity: the result is cut to 255 units and nothing is
     // written past max(capacity, 256) + 31 units (the formatter's buffer has a guard there).
     Formatter f;

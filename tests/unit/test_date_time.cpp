@@ -25,18 +25,6 @@ int32_t order(int32_t weekday, int32_t month, int32_t day, int32_t year, int32_t
            day << FMT_ORDER_DAY_SHIFT | year << FMT_ORDER_YEAR_SHIFT | time << FMT_ORDER_TIME_SHIFT;
 }
 
-bool calendarBuilt() {
-    int32_t d = 0, m = 0, y = 0, w = 0;
-    FMTConvertJulianToDate(2415021, &d, &m, &y, &w, 0);
-    return d == 1 && m == 1 && y == 1900;
-}
-
-bool clockBuilt() {
-    int32_t h = 0, m = 0, s = 0;
-    FMTConvertSecondsToTime(90061, &h, &m, &s);
-    return h == 1 && m == 1 && s == 1;
-}
-
 struct Call {
     uint32_t type = FMT_DISPLAY_DATE;
     uint32_t flags = 0;
@@ -52,10 +40,6 @@ class DateTime : public ::testing::Test {
 protected:
     DateTime() : options_(QVDACreate()) {}
     ~DateTime() override { QVDADestroy(options_); }
-
-    void SetUp() override {
-        if (!calendarBuilt() || !clockBuilt()) GTEST_SKIP() << "calendar not built yet";
-    }
 
     FMTIntlSettings enUS() const {
         FMTIntlSettings s;

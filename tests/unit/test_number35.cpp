@@ -334,8 +334,6 @@ TEST_F(Number35, ContextSuppliesStoreValueSettingsAndScratch) {
     unsigned char *base = QVContextScratch(context);
 
     int32_t valueItem = store.doubleValue(1234.5);
-    double decoded = 0.0;
-    bool decoders = FMTDataVal(store.handle(), valueItem, &decoded) == 1 && decoded == 1234.5;
 
     int32_t item = store.item(0, displayWord(FIX, 2), GROUP);
     qvtest::Store other;  // the chunk handle argument is ignored with a context
@@ -354,7 +352,6 @@ TEST_F(Number35, ContextSuppliesStoreValueSettingsAndScratch) {
     EXPECT_EQ(std::string(reinterpret_cast<char *>(base) + FMT_SCRATCH_LAYOUT), "0,00");
     QVContextDestroy(context);
     QVDADestroy(contextOptions);
-    if (!decoders) GTEST_SKIP() << "value decoders not built yet";
     EXPECT_EQ(text, "1.234,50");
     // The digits and the layout were worked in the context's scratch area.
     EXPECT_EQ(layout, "1234,50");
@@ -363,9 +360,6 @@ TEST_F(Number35, ContextSuppliesStoreValueSettingsAndScratch) {
 
 TEST_F(Number35, DateTimeAndDosDateTypesGoToTheDateFormatter) {
     const int32_t timeAtFirst = 1 << FMT_ORDER_TIME_SHIFT;
-    int32_t h = 0, m = 0, s = 0;
-    FMTConvertSecondsToTime(3661, &h, &m, &s);
-    if (h != 1 || m != 1 || s != 1) GTEST_SKIP() << "time functions not built yet";
     Shown t = show(FMT_DISPLAY_TIME, timeAtFirst, FMT_DT_TIME_HM, 3600.0);
     EXPECT_EQ(t.text, "1:00 ");
     EXPECT_EQ(t.count, 5);
@@ -373,9 +367,6 @@ TEST_F(Number35, DateTimeAndDosDateTypesGoToTheDateFormatter) {
     EXPECT_EQ(show(FMT_DISPLAY_TIME, timeAtFirst, FMT_DT_TIME_HMS | 0xC0, 7200.0).text,
               "0:00:12 ");
 
-    int32_t d = 0, mo = 0, y = 0, w = 0;
-    FMTConvertJulianToDate(2415021, &d, &mo, &y, &w, 0);
-    if (d != 1 || mo != 1 || y != 1900) GTEST_SKIP() << "calendar not built yet";
     const int32_t mdy = (1 << FMT_ORDER_MONTH_SHIFT) | (2 << FMT_ORDER_DAY_SHIFT) |
                         (3 << FMT_ORDER_YEAR_SHIFT);
     const uint32_t numeric = FMT_DT_MONTH_NUMBER | FMT_DT_DAY | FMT_DT_YEAR_4;

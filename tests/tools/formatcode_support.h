@@ -1,0 +1,31 @@
+// Helpers for the compiler's tests: a compact spelling of compiled items, and a compile-and-
+// render path through the real library.
+#ifndef QV_TESTS_FORMATCODE_SUPPORT_H
+#define QV_TESTS_FORMATCODE_SUPPORT_H
+
+#include <string>
+
+#include "qv_formatcode.h"
+#include "test_support.h"
+
+namespace qvtest {
+
+// The items of a compiled code, one word each: a token code ("257"), a text run ("\"(\""),
+// a colour ("C3"), a condition ("IF<0:abs>2", operator, passed value, target), its bound
+// ("B0"), a marker ("M2"), the end ("|"), and "T:" before the text section.  Empty when the
+// code is refused.
+std::string spell(const std::string &code);
+
+// The refusal of a code: "column: message", or "accepted".
+std::string refusal(const std::string &code);
+
+// Dates as the 1900 date system counts them.
+constexpr uint32_t kDayOffset1900 = 2415020;
+
+// Compiles `code` into the formatter's store and renders `value` through FMTFormatNumber with
+// the 1900 date system; "REFUSED: ..." when the code does not compile.
+Result render(Formatter &f, const std::string &code, double value);
+
+}  // namespace qvtest
+
+#endif

@@ -1,0 +1,89 @@
+// What the engine cannot render faithfully is refused, naming the construct and its column.
+#include <gtest/gtest.h>
+
+#include "formatcode_support.h"
+
+namespace {
+
+struct Case {
+    const char *code;
+    int32_t column;
+    const char *mentions;
+};
+
+class Refusals : public testing::TestWithParam<Case> {};
+
+TEST_P(Refusals, NameTheConstructAndItsColumn) {
+    const Case &c = GetParam();
+    std::string r = qvtest::refusal(c.code);
+    EXPECT_EQ(r.substr(0, r.find(':')), std::to_string(c.column)) << c.code << " -> " << r;
+    EXPECT_NE(r.find(c.mentions), std::string::npos) << c.code << " -> " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, Refusals,
+    testing::Values(
+        Case{"#,##0,", 6, "trailing-comma scaling"},
+        Case{"0.0,", 4, "trailing-comma scaling"},
+        Case{"0.00E-00", 5, "E-"},
+        Case{"[mm]:ss", 1, "elapsed minutes"},
+        Case{"[ss]", 1, "elapsed seconds"},
+        Case{"[hh]:mm", 1, "write [h]"},
+        Case{"h:mm:s", 6, "one-digit seconds"},
+        Case{"h:mm A/P", 6, "A/P"},
+        Case{"# ?/3", 4, "denominator 3"},
+        Case{"# ?/??", 4, "as many ?"},
+        Case{"?/?", 2, "'# ?/?'"},
+        Case{"0 ?/?", 1, "'# ?/?'"},
+        Case{"#  ?/?", 1, "'# ?/?'"},
+        Case{"# ?/? \"x\"", 6, "after the fraction"},
+        Case{"0/0", 1, "numerator"},
+        Case{"ss.00", 3, "fractions of a second"},
+        Case{"yyy", 1, "yy or yyyy"},
+        Case{"ddddd", 1, "dddd"},
+        Case{"yyyy 0", 6, "'0' in a date or time section"},
+        Case{"General 0", 9, "'0' in a section with General"},
+        Case{"00.0E+0", 5, "a 0 before the last integer placeholder"},
+        Case{"0.0E+#", 6, "only 0 placeholders"},
+        Case{"0E+", 2, "0 placeholders after it"},
+        Case{"0.0.0", 4, "second decimal point"},
+        Case{"0%%", 3, "second '%'"},
+        Case{"#,##0\"-\"00", 6, "text between grouped"},
+        Case{"\"No 1 \"#,##0", 1, "digits in text before a grouped number"},
+        Case{",0", 1, "outside the digit placeholders"},
+        Case{"*\xE4\xB8\xAD" "0", 1, "beyond U+00FF"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Syntax, Refusals,
+    testing::Values(
+        Case{"0;0;0;0;0", 8, "fifth section"},
+        Case{"0\"abc", 2, "quote that is not closed"},
+        Case{"[Red0", 1, "bracket that is not closed"},
+        Case{"0]", 2, "']' without '['"},
+        Case{"0.00x", 5, "letter 'x'"},
+        Case{"0 5", 3, "digit '5'"},
+        Case{"0|", 2, "character '|'"},
+        Case{"0\\", 2, "backslash at the end"},
+        Case{"0*", 2, "'*' at the end"},
+        Case{"[Purple]0", 1, "unknown bracket [Purple]"},
+        Case{"[Color57]0", 1, "1 to 56"},
+        Case{"[<abc]0", 1, "operator and a number"},
+        Case{"[<1e999]0", 1, "out of range"},
+        Case{"[$€-407]0", 1, "locale code"},
+        Case{"[Red][Blue]0", 6, "second colour"},
+        Case{"[<0][>5]0", 5, "second condition"},
+        Case{"\xFF" "0", 1, "malformed UTF-8"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, Refusals,
+    testing::Values(
+        Case{"@;0", 1, "@ outside the text section"},
+        Case{"0@", 1, "'0' in the text section"},
+        Case{"0;0;0;", 7, "empty text section"},
+        Case{"0;0;0;[Red]@", 7, "colour in the text section"},
+        Case{"0;0;0;*-@", 7, "'*' in the text section"},
+        Case{"0;[<0]0", 3, "needs one in the first"},
+        Case{"[<0]0;0;0", 1, "the second needs one too"},
+        Case{"[<0]0;[>5]0;[=0]0", 13, "third section"}));
+
+}  // namespace

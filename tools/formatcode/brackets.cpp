@@ -1,0 +1,144 @@
+// Brackets: colours, conditions, elapsed hours, currency text and the engine tokens that have no
+// spelling of their own in format codes.
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "elements.h"
+#include "format_code.h"
+
+namespace qv::formatcode {
+
+namespace {
+
+// The palette indices of the named colours, as spreadsheets number them.
+struct NamedColour {
+    const char *name;
+    int32_t index;
+};
+constexpr NamedColour kColours[] = {{"black", 1},   {"white", 2},   {"red", 3},
+                                    {"green", 4},   {"blue", 5},    {"yellow", 6},
+                                    {"magenta", 7}, {"cyan", 8}};
+constexpr int32_t kPaletteSize = 56;
+
+// Our names for the engine tokens that format codes cannot spell.
+struct NamedToken {
+    const char *name;
+    int32_t code;
+};
+constexpr NamedToken kNamedTokens[] = {{"cur", FMT_TOKEN_CURRENCY},
+                                       {"bool", FMT_TOKEN_BOOLEAN},
+                                       {"longdate", FMT_TOKEN_LONG_DATE},
+                                       {"shortdate", FMT_TOKEN_SHORT_DATE},
+                                       {"mask", FMT_TOKEN_MASK_DIGITS}};
+
+std::string lowerAscii(const std::vector<Char> &chars) {
+    std::string out;
+    for (const Char &c : chars) {
+        char32_t cp = c.cp;
+        if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+        out += cp < 0x80 ? char(cp) : '\x7f';  // no bracket name holds other characters
+    }
+    return out;
+}
+
+bool allOf(const std::string &s, char letter) {
+    return !s.empty() && s.find_first_not_of(letter) == std::string::npos;
+}
+
+// "[<100]", "[>=-2.5]", "[<>0]": the operator, then a plain decimal number.
+Element readCondition(const std::string &text, int32_t column) {
+    struct Operator {
+        const char *spelling;
+        int32_t op;
+    };
+    // Longest spellings first, so that "<=" is not read as "<".
+    static const Operator kOperators[] = {
+        {"<=", FMT_COND_LESS_EQUAL}, {">=", FMT_COND_GREATER_EQUAL}, {"<>", FMT_COND_NOT_EQUAL},
+        {"<", FMT_COND_LESS},        {">", FMT_COND_GREATER},        {"=", FMT_COND_EQUAL}};
+    Element e{ElementKind::Condition, column, {}};
+    size_t at = 0;
+    for (const Operator &o : kOperators) {
+        std::string s = o.spelling;
+        if (text.compare(0, s.size(), s) == 0) {
+            e.value = o.op;
+            at = s.size();
+            break;
+        }
+    }
+    std::string number = text.substr(at);
+    while (!number.empty() && number.front() == ' ') number.erase(0, 1);
+    while (!number.empty() && number.back() == ' ') number.pop_back();
+    // Sign, digits with at most one point, an optional exponent: nothing strtod would take
+    // beyond that (hex, "inf", "nan").
+    size_t i = 0;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    size_t digits = 0, points = 0;
+    for (; i < number.size() && (std::isdigit(static_cast<unsigned char>(number[i])) ||
+                                 number[i] == '.');
+         ++i)
+        number[i] == '.' ? ++points : ++digits;
+    bool ok = digits > 0 && points <= 1;
+    if (ok && i < number.size() && number[i] == 'e') {
+        ++i;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+        size_t expDigits = 0;
+        for (; i < number.size() && std::isdigit(static_cast<unsigned char>(number[i])); ++i)
+            ++expDigits;
+        ok = expDigits > 0;
+    }
+    if (!ok || i != number.size())
+        throw CodeError(column, "the condition [" + text + "] needs an operator and a number");
+    e.bound = std::strtod(number.c_str(), nullptr);
+    if (!std::isfinite(e.bound))
+        throw CodeError(column, "the bound of [" + text + "] is out of range");
+    return e;
+}
+
+// "[$€]" and "[$USD]" are literal currency text; a locale code after "-" would change the
+// settings, which come from the host instead.
+Element readCurrencyText(const std::vector<Char> &inner, int32_t column) {
+    Element e{ElementKind::Literal, column, {}};
+    for (size_t i = 1; i < inner.size(); ++i) {
+        if (inner[i].cp == '-')
+            throw CodeError(column, "a locale code in [$...-...] (the settings come from "
+                                    "the host; write the currency text alone)");
+        appendUtf16(e.text, inner[i].cp);
+    }
+    if (e.text.empty()) throw CodeError(column, "an empty [$] (write [$text], or [CUR] for the "
+                                                "currency text of the settings)");
+    return e;
+}
+
+}  // namespace
+
+Element readBracket(const std::vector<Char> &inner, int32_t column) {
+    if (!inner.empty() && inner[0].cp == '$') return readCurrencyText(inner, column);
+    std::string name = lowerAscii(inner);
+    if (!name.empty() && (name[0] == '<' || name[0] == '>' || name[0] == '='))
+        return readCondition(name, column);
+
+    for (const NamedColour &c : kColours)
+        if (name == c.name) return Element{ElementKind::Colour, column, {}, 0, 0, c.index};
+    if (name.compare(0, 5, "color") == 0 && name.size() > 5 && name.size() <= 7 &&
+        name.find_first_not_of("0123456789", 5) == std::string::npos) {
+        int32_t index = std::atoi(name.c_str() + 5);
+        if (index < 1 || index > kPaletteSize)
+            throw CodeError(column, "[Color" + name.substr(5) + "]: the palette has colours 1 "
+                                    "to 56");
+        return Element{ElementKind::Colour, column, {}, 0, 0, index};
+    }
+    for (const NamedToken &t : kNamedTokens)
+        if (name == t.name) return Element{ElementKind::Named, column, {}, 0, 0, t.code};
+
+    if (name == "h") return Element{ElementKind::Elapsed, column, {}};
+    if (allOf(name, 'h'))
+        throw CodeError(column, "[" + name + "]: elapsed hours show without leading zeros; "
+                                "write [h]");
+    if (allOf(name, 'm')) throw CodeError(column, "elapsed minutes [" + name + "]");
+    if (allOf(name, 's')) throw CodeError(column, "elapsed seconds [" + name + "]");
+    throw CodeError(column, "unknown bracket [" + toUtf8(inner) + "]");
+}
+
+}  // namespace qv::formatcode

@@ -1,0 +1,87 @@
+// The C entry points over the C++ compiler: no exception crosses them.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "format_code.h"
+
+struct QVFormatCode {
+    qv::formatcode::Program program;
+};
+
+namespace {
+
+void report(QVFCError *error, int32_t column, const char *message) {
+    if (!error) return;
+    error->column = column;
+    std::snprintf(error->message, sizeof error->message, "%s", message);
+}
+
+}  // namespace
+
+extern "C" {
+
+QVFormatCode *QVFCCompile(const char *code, size_t length, QVFCError *error) {
+    if (!code && length) {
+        report(error, 0, "no code");
+        return nullptr;
+    }
+    try {
+        QVFormatCode *p = new QVFormatCode;
+        try {
+            p->program = qv::formatcode::compile(std::string_view(code ? code : "", length));
+        } catch (...) {
+            delete p;
+            throw;
+        }
+        report(error, 0, "");
+        return p;
+    } catch (const qv::formatcode::CodeError &e) {
+        report(error, e.column(), e.what());
+    } catch (const std::bad_alloc &) {
+        report(error, 0, "out of memory");
+    } catch (...) {
+        report(error, 0, "internal error");
+    }
+    return nullptr;
+}
+
+void QVFCFree(QVFormatCode *program) { delete program; }
+
+size_t QVFCItemCount(const QVFormatCode *program) {
+    return program ? program->program.items.size() : 0;
+}
+
+const QVFCItem *QVFCItems(const QVFormatCode *program) {
+    return program ? program->program.items.data() : nullptr;
+}
+
+const uint16_t *QVFCUnits(const QVFormatCode *program, size_t *count) {
+    if (count) *count = program ? program->program.units.size() : 0;
+    return program ? program->program.units.data() : nullptr;
+}
+
+int32_t QVFCTextSectionItem(const QVFormatCode *program) {
+    return program ? program->program.textSectionItem : -1;
+}
+
+size_t QVFCTextOutputUnits(const QVFormatCode *program, size_t textUnits) {
+    if (!program || program->program.textSectionItem < 0) return textUnits;
+    const qv::formatcode::Program &p = program->program;
+    size_t placed = textUnits * size_t(p.textPlaceholders);
+    // Without a placeholder and without literal text the text itself is shown.
+    if (placed == 0 && p.textLiteralUnits == 0) placed = textUnits;
+    return size_t(p.textLiteralUnits) + placed + textUnits;
+}
+
+int32_t QVFCWrite(const QVFormatCode *program, FMTHandle store, int32_t key, int32_t textKey,
+                  QVFCPlacement *placement) {
+    if (!program || !store) return -1;
+    try {
+        return qv::formatcode::writeProgram(program->program, store, key, textKey, placement);
+    } catch (...) {
+        return -1;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,199 @@
+// Reads a section's characters into elements.  What a character means here does not yet depend
+// on the kind of section: "/" and ":" stay separators until the section is known to be a date.
+#include <string>
+
+#include "elements.h"
+#include "format_code.h"
+
+namespace qv::formatcode {
+
+namespace {
+
+char32_t lower(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+bool isDateLetter(char32_t c) {
+    c = lower(c);
+    return c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's';
+}
+
+// Characters that show as themselves without quotes.
+bool showsAsItself(char32_t c) {
+    switch (c) {
+        case '$': case '-': case '+': case '(': case ')': case '!': case '^': case '&':
+        case '\'': case '~': case '{': case '}': case '<': case '>': case '=': case ' ':
+            return true;
+        default:
+            return c >= 0x80;  // no token is spelled outside ASCII
+    }
+}
+
+std::string quoted(char32_t c) {
+    std::string s = "'";
+    s += toUtf8({Char{c, 0}});
+    return s + "'";
+}
+
+class Reader {
+public:
+    explicit Reader(const SectionText &s) : c_(s.chars) {}
+
+    std::vector<Element> read() {
+        while (i_ < c_.size()) step();
+        return std::move(out_);
+    }
+
+private:
+    const std::vector<Char> &c_;
+    size_t i_ = 0;
+    std::vector<Element> out_;
+
+    // Does the text from i_ on start with `word` (ASCII, any case)?
+    bool startsWith(const char *word) const {
+        size_t k = 0;
+        for (; word[k]; ++k)
+            if (i_ + k >= c_.size() || lower(c_[i_ + k].cp) != char32_t(word[k])) return false;
+        return true;
+    }
+
+    void literal(int32_t column, char32_t cp) {
+        Element e{ElementKind::Literal, column, {}};
+        appendUtf16(e.text, cp);
+        out_.push_back(std::move(e));
+    }
+
+    void simple(ElementKind kind, int32_t column, char32_t ch = 0) {
+        Element e{kind, column, {}};
+        e.ch = ch;
+        out_.push_back(std::move(e));
+    }
+
+    // The character after a "\", "_" or "*".
+    const Char &follower(const char *what) {
+        if (i_ + 1 >= c_.size())
+            throw CodeError(c_[i_].column, std::string(what) + " at the end of the section");
+        return c_[++i_];
+    }
+
+    void step() {
+        const Char &c = c_[i_];
+        char32_t cp = c.cp;
+        switch (cp) {
+            case '"': {
+                Element e{ElementKind::Literal, c.column, {}};
+                for (++i_; c_[i_].cp != '"'; ++i_) appendUtf16(e.text, c_[i_].cp);
+                if (!e.text.empty()) out_.push_back(std::move(e));
+                break;
+            }
+            case '\\':
+                literal(c.column, follower("a backslash").cp);
+                break;
+            case '_':
+                // A blank as wide as the next character; the engine's text has no widths, so it
+                // is one blank.
+                follower("'_'");
+                literal(c.column, ' ');
+                break;
+            case '*':
+                simple(ElementKind::Repeat, c.column, follower("'*'").cp);
+                break;
+            case '[': {
+                std::vector<Char> inner;
+                for (++i_; c_[i_].cp != ']'; ++i_) inner.push_back(c_[i_]);
+                out_.push_back(readBracket(inner, c.column));
+                break;
+            }
+            case ']':
+                throw CodeError(c.column, "']' without '['");
+            case '@': simple(ElementKind::At, c.column); break;
+            case '%': simple(ElementKind::Percent, c.column); break;
+            case '.': simple(ElementKind::Point, c.column); break;
+            case ',': simple(ElementKind::Comma, c.column); break;
+            case ':': simple(ElementKind::Colon, c.column); break;
+            case '0': case '#': case '?': simple(ElementKind::Digit, c.column, cp); break;
+            case '/': slash(); break;
+            default: other(); break;
+        }
+        ++i_;
+    }
+
+    // "?/?", "??/16": a fraction when "?" placeholders stand right before the "/".
+    void slash() {
+        const Char &c = c_[i_];
+        int32_t numerator = 0;
+        while (!out_.empty() && out_.back().kind == ElementKind::Digit) {
+            if (out_.back().ch != '?')
+                throw CodeError(out_.back().column, "a fraction's numerator is written with "
+                                                    "?, ?? or ???");
+            ++numerator;
+            out_.pop_back();
+        }
+        if (numerator == 0) {
+            simple(ElementKind::Slash, c.column);
+            return;
+        }
+        Element e{ElementKind::Fraction, c_[i_].column, {}};
+        e.count = numerator;
+        size_t k = i_ + 1;
+        if (k < c_.size() && c_[k].cp == '?') {
+            while (k < c_.size() && c_[k].cp == '?') ++k, ++e.denominatorCount;
+        } else if (k < c_.size() && c_[k].cp >= '1' && c_[k].cp <= '9') {
+            int64_t d = 0;
+            for (; k < c_.size() && c_[k].cp >= '0' && c_[k].cp <= '9' && d < 1000000; ++k)
+                d = d * 10 + int64_t(c_[k].cp - '0');
+            e.value = int32_t(d);
+        } else {
+            throw CodeError(c.column, "a fraction needs a denominator: ?, ?? or ???, or one of "
+                                      "2, 4, 8, 16, 10, 100");
+        }
+        i_ = k - 1;
+        out_.push_back(std::move(e));
+    }
+
+    void other() {
+        const Char &c = c_[i_];
+        char32_t cp = c.cp;
+        if (showsAsItself(cp)) {
+            literal(c.column, cp);
+        } else if (startsWith("general")) {
+            simple(ElementKind::General, c.column);
+            i_ += 6;
+        } else if (startsWith("am/pm")) {
+            simple(ElementKind::AmPm, c.column);
+            i_ += 4;
+        } else if (startsWith("a/p")) {
+            throw CodeError(c.column, "A/P (the engine shows the AM and PM texts of the "
+                                      "settings; write AM/PM)");
+        } else if (lower(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '+') {
+            simple(ElementKind::Exponent, c.column);
+            ++i_;
+        } else if (lower(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '-') {
+            throw CodeError(c.column, "E- (the engine always shows the exponent's sign; "
+                                      "write E+)");
+        } else if (isDateLetter(cp)) {
+            Element e{ElementKind::DateCode, c.column, {}};
+            e.ch = lower(cp);
+            while (i_ < c_.size() && lower(c_[i_].cp) == e.ch) ++e.count, ++i_;
+            --i_;
+            out_.push_back(std::move(e));
+        } else if (cp >= '1' && cp <= '9') {
+            throw CodeError(c.column, "the digit " + quoted(cp) + " needs quotes or a backslash "
+                                      "(only 0 is a placeholder)");
+        } else if (cp < 0x20 || cp == 0x7F) {
+            throw CodeError(c.column, "a control character");
+        } else if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')) {
+            throw CodeError(c.column, "the letter " + quoted(cp) + " needs quotes or a "
+                                      "backslash");
+        } else {
+            throw CodeError(c.column, "the character " + quoted(cp) + " needs quotes or a "
+                                      "backslash");
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<Element> readElements(const SectionText &section) {
+    return Reader(section).read();
+}
+
+}  // namespace qv::formatcode

@@ -1,0 +1,55 @@
+// The elements of one section: what each piece of the code means, before it becomes items.
+#ifndef QV_TOOLS_ELEMENTS_H
+#define QV_TOOLS_ELEMENTS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "code_text.h"
+
+namespace qv::formatcode {
+
+enum class ElementKind {
+    Literal,    // text shown as it is: quoted, escaped, a blank of "_x", or a plain character
+    Digit,      // "0", "#" or "?"  (ch)
+    Point,      // "."
+    Comma,      // ","
+    Percent,    // "%"
+    Exponent,   // "E+"
+    General,    // "General"
+    At,         // "@"
+    Repeat,     // "*x"  (ch)
+    Slash,      // an unquoted "/": the date separator, or itself in a number
+    Colon,      // an unquoted ":": the time separator, or itself in a number
+    DateCode,   // a run of d, m, y, h or s  (ch lower-case, count)
+    AmPm,       // "AM/PM"
+    Elapsed,    // "[h]"
+    Named,      // a bracketed engine token  (code)
+    Colour,     // "[Red]", "[Color7]"  (value: palette index)
+    Condition,  // "[<100]"  (value: operator, bound)
+    Fraction,   // "?/?", "??/16" ...  (count: numerator "?"s, value: fixed denominator or 0,
+                // denominatorCount: "?"s of a best-fraction denominator)
+};
+
+struct Element {
+    ElementKind kind;
+    int32_t column;
+    std::u16string text;  // Literal
+    char32_t ch = 0;      // Digit, Repeat, DateCode
+    int32_t count = 0;    // DateCode run length; Fraction numerator "?"s
+    int32_t value = 0;    // Named code, Colour index, Condition operator, Fraction denominator
+    int32_t denominatorCount = 0;
+    double bound = 0;     // Condition
+};
+
+// The element of a bracket, from the characters between "[" and "]"; `column` is the column of
+// the "[".  Throws CodeError for a bracket the engine has no meaning for.
+Element readBracket(const std::vector<Char> &inner, int32_t column);
+
+// Reads the elements of one section; throws CodeError for what no section can hold.
+std::vector<Element> readElements(const SectionText &section);
+
+}  // namespace qv::formatcode
+
+#endif

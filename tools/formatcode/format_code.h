@@ -1,0 +1,57 @@
+// The format-code compiler in C++: code -> sections -> items.  qv_formatcode.h is its C face.
+#ifndef QV_TOOLS_FORMAT_CODE_H
+#define QV_TOOLS_FORMAT_CODE_H
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qv_formatcode.h"
+
+namespace qv::formatcode {
+
+// A refused code: what was refused and its 1-based column.
+class CodeError : public std::runtime_error {
+public:
+    CodeError(int32_t column, const std::string &message)
+        : std::runtime_error(message), column_(column) {}
+    int32_t column() const { return column_; }
+
+private:
+    int32_t column_;
+};
+
+// The most sections a code has: positive, negative, zero and text.
+constexpr int kMaxSections = 4;
+// The most number sections; a fourth section is always the text section.
+constexpr int kMaxNumberSections = 3;
+
+struct Program {
+    std::vector<QVFCItem> items;
+    std::vector<uint16_t> units;
+    int32_t textSectionItem = -1;      // index of the text section's first item, or -1
+    int32_t numberSections = 0;        // sections that format numbers (0 to 3)
+    int32_t textPlaceholders = 0;      // "@" in the text section
+    int32_t textLiteralUnits = 0;      // literal units of the text section
+};
+
+// Compiles a UTF-8 format code; throws CodeError for a refused code.
+Program compile(std::string_view code);
+
+// Writes the program into a chunk store with its tag records; 0, or -1 when the store failed.
+int32_t writeProgram(const Program &program, FMTHandle store, int32_t key, int32_t textKey,
+                     QVFCPlacement *placement);
+
+// A readable listing of the items and the tokens each section compiles to.
+std::string explain(const Program &program, std::string_view code);
+
+// The name of a token code ("digit 0", "grouping", "day, two digits", ...).
+const char *tokenName(int32_t code);
+// The name of a palette index ("Red"), or nullptr outside the eight named colours.
+const char *colourName(int32_t index);
+
+}  // namespace qv::formatcode
+
+#endif

@@ -1,0 +1,78 @@
+/*
+ * qv_formatcode.h - compiles spreadsheet-style format codes ("#,##0.00;[Red](#,##0.00)",
+ * "yyyy-mm-dd hh:mm", "# ?/?") into the chunk-store items that FMTFormatNumber and FMTFormatText
+ * read, and writes them into a chunk store.
+ *
+ * The compiled items do not depend on any store: a text run names its units by an offset into
+ * the program's own unit array, and a condition's bound is held as a double.  QVFCWrite turns them
+ * into real items of a store.  Codes that the engine cannot render faithfully are refused with a
+ * message that names the construct and its 1-based column (in characters, not bytes).
+ */
+#ifndef QV_FORMATCODE_H
+#define QV_FORMATCODE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "fmt.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One compiled item: the four words of a class-0 item, with two store-independent exceptions:
+ * a text run (FMT_ITEM_TEXT_RUN) has in words[0] the offset of its first unit in the program's
+ * unit array (words[1] is its unit count), and a value item (FMT_ITEM_VALUE) holds its bound in
+ * `bound` (words are 0 until written). */
+typedef struct QVFCItem {
+    int32_t type;     /* FMT_ITEM_* */
+    int32_t words[3]; /* words 1 to 3 of the stored item */
+    double bound;     /* FMT_ITEM_VALUE: the condition's bound */
+    int32_t column;   /* 1-based column of the construct it came from; 0 for layout items */
+    int32_t section;  /* 0-based section of the code it belongs to; -1 for layout items */
+} QVFCItem;
+
+#define QVFC_MESSAGE_SIZE 200
+
+typedef struct QVFCError {
+    int32_t column; /* 1-based column of the refused construct; 0 when it has none */
+    char message[QVFC_MESSAGE_SIZE];
+} QVFCError;
+
+typedef struct QVFormatCode QVFormatCode;
+
+/* Compiles `length` bytes of UTF-8 at `code`.  Returns NULL with *error filled (when error is
+ * not NULL) for a code that is refused or when memory runs out. */
+QVFormatCode *QVFCCompile(const char *code, size_t length, QVFCError *error);
+void QVFCFree(QVFormatCode *program);
+
+/* The compiled items in store order, and the UTF-16 units their text runs point into. */
+size_t QVFCItemCount(const QVFormatCode *program);
+const QVFCItem *QVFCItems(const QVFormatCode *program);
+const uint16_t *QVFCUnits(const QVFormatCode *program, size_t *count);
+
+/* Index of the first item of the text section (for FMTFormatText), or -1 when the code has none.
+ * Text that meets a format without a text section is shown as it is. */
+int32_t QVFCTextSectionItem(const QVFormatCode *program);
+/* Units FMTFormatText may write for a text of `textUnits` units through the text section. */
+size_t QVFCTextOutputUnits(const QVFormatCode *program, size_t textUnits);
+
+/* Where QVFCWrite put a program: the id of its first item (the formatId of FMTFormatNumber), and
+ * the id of the text section's first item, or -1. */
+typedef struct QVFCPlacement {
+    int32_t formatId;
+    int32_t textFormatId;
+} QVFCPlacement;
+
+/* Appends the items to class 0 of `store` (text units to class 2, bounds to class 17), and tag
+ * records (tag FMT_TAG_NUMBER_FORMAT) so that `key` finds the format and, when the code has a
+ * text section, `textKey` finds it (the formatId that FMTFormatText takes).  Returns 0, or -1 when
+ * the store refused an item. */
+int32_t QVFCWrite(const QVFormatCode *program, FMTHandle store, int32_t key, int32_t textKey,
+                  QVFCPlacement *placement);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

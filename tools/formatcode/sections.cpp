@@ -1,0 +1,426 @@
+// Compiles one section's elements into tokens and text runs, by the kind of section: numbers,
+// General, dates and times, fractions, or text.  Whatever the engine would not show as a
+// spreadsheet user means it is refused here, with its column.
+#include "sections.h"
+
+#include <string>
+
+#include "format_code.h"
+#include "item_sink.h"
+
+namespace qv::formatcode {
+
+namespace {
+
+using K = ElementKind;
+
+std::string spelling(const Element &e) {
+    switch (e.kind) {
+        case K::Literal: return "text";
+        case K::Digit: return std::string("'") + char(e.ch) + "'";
+        case K::Point: return "'.'";
+        case K::Comma: return "','";
+        case K::Percent: return "'%'";
+        case K::Exponent: return "E+";
+        case K::General: return "General";
+        case K::At: return "@";
+        case K::Repeat: return "'*'";
+        case K::Slash: return "'/'";
+        case K::Colon: return "':'";
+        case K::DateCode: return std::string(size_t(e.count), char(e.ch));
+        case K::AmPm: return "AM/PM";
+        case K::Elapsed: return "[h]";
+        case K::Named:
+            switch (e.value) {
+                case FMT_TOKEN_CURRENCY: return "[CUR]";
+                case FMT_TOKEN_BOOLEAN: return "[BOOL]";
+                case FMT_TOKEN_LONG_DATE: return "[LONGDATE]";
+                case FMT_TOKEN_SHORT_DATE: return "[SHORTDATE]";
+                default: return "[MASK]";
+            }
+        case K::Colour: return "a colour";
+        case K::Condition: return "a condition";
+        case K::Fraction: return "a fraction";
+    }
+    return "?";
+}
+
+bool isDateElement(const Element &e) {
+    return e.kind == K::DateCode || e.kind == K::AmPm || e.kind == K::Elapsed ||
+           (e.kind == K::Named &&
+            (e.value == FMT_TOKEN_LONG_DATE || e.value == FMT_TOKEN_SHORT_DATE));
+}
+
+bool any(const std::vector<Element> &b, bool (*test)(const Element &)) {
+    for (const Element &e : b)
+        if (test(e)) return true;
+    return false;
+}
+
+// Literal text of an element that shows as text in any section.
+bool literalText(const Element &e, std::u16string &text) {
+    switch (e.kind) {
+        case K::Literal: text = e.text; return true;
+        case K::Slash: text = u"/"; return true;
+        case K::Colon: text = u":"; return true;
+        default: return false;
+    }
+}
+
+int32_t digitCode(char32_t ch) {
+    return ch == '0' ? FMT_TOKEN_DIGIT_ZERO
+                     : ch == '#' ? FMT_TOKEN_DIGIT_OPTIONAL : FMT_TOKEN_DIGIT_SPACE;
+}
+
+// ---- numbers ----------------------------------------------------------------------------------
+
+void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
+    // The integer part ends at the point or the exponent.
+    size_t intEnd = b.size();
+    for (size_t i = 0; i < b.size(); ++i)
+        if (b[i].kind == K::Point || b[i].kind == K::Exponent) {
+            intEnd = i;
+            break;
+        }
+    long first = -1, last = -1;
+    for (size_t i = 0; i < intEnd; ++i)
+        if (b[i].kind == K::Digit) {
+            if (first < 0) first = long(i);
+            last = long(i);
+        }
+    auto isDigitAt = [&](size_t i) { return i < b.size() && b[i].kind == K::Digit; };
+    bool grouping = false;
+    for (size_t i = 1; i < intEnd; ++i)
+        if (b[i].kind == K::Comma && isDigitAt(i - 1) && isDigitAt(i + 1)) grouping = true;
+
+    bool seenPoint = false, seenExponent = false, seenPercent = false, groupingWritten = false;
+    int32_t mantissaDigits = 0, exponentDigits = 0, exponentColumn = 0;
+    std::u32string integerPlaceholders;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const Element &e = b[i];
+        std::u16string text;
+        if (literalText(e, text)) {
+            // The engine groups every digit of the text it has written when the integer part
+            // ends, so text inside or before a grouped number must not hold digits.
+            if (grouping && first >= 0) {
+                if (long(i) > first && long(i) < last)
+                    throw CodeError(e.column, "text between grouped digit placeholders");
+                bool digits = false;
+                for (char16_t u : text) digits |= (u >= '0' && u <= '9');
+                if (long(i) < first && digits)
+                    throw CodeError(e.column, "digits in text before a grouped number");
+            }
+            sink.text(text, e.column);
+            continue;
+        }
+        switch (e.kind) {
+            case K::Digit:
+                if (seenExponent) {
+                    if (e.ch != '0')
+                        throw CodeError(e.column, "only 0 placeholders after E+");
+                    ++exponentDigits;
+                } else {
+                    ++mantissaDigits;
+                    if (!seenPoint) integerPlaceholders.push_back(e.ch);
+                }
+                sink.token(digitCode(e.ch), e.column);
+                break;
+            case K::Point:
+                if (seenExponent) throw CodeError(e.column, "a decimal point in the exponent");
+                if (seenPoint) throw CodeError(e.column, "a second decimal point");
+                seenPoint = true;
+                sink.token(FMT_TOKEN_DECIMAL_POINT, e.column);
+                break;
+            case K::Comma:
+                if (i > 0 && isDigitAt(i - 1) && !isDigitAt(i + 1))
+                    throw CodeError(e.column, "trailing-comma scaling (a ',' after the last "
+                                              "digit placeholder divides by 1000)");
+                if (seenPoint || seenExponent)
+                    throw CodeError(e.column, "',' after the decimal point (grouping belongs "
+                                              "between integer placeholders)");
+                if (!(i > 0 && isDigitAt(i - 1) && isDigitAt(i + 1)))
+                    throw CodeError(e.column, "',' outside the digit placeholders (quote it to "
+                                              "show a comma)");
+                if (!groupingWritten) sink.token(FMT_TOKEN_THOUSANDS, e.column);
+                groupingWritten = true;
+                break;
+            case K::Percent:
+                if (seenPercent) throw CodeError(e.column, "a second '%'");
+                seenPercent = true;
+                sink.token(FMT_TOKEN_PERCENT, e.column);
+                break;
+            case K::Exponent:
+                if (seenExponent) throw CodeError(e.column, "a second E+");
+                if (mantissaDigits == 0)
+                    throw CodeError(e.column, "E+ needs digit placeholders before it");
+                seenExponent = true;
+                exponentColumn = e.column;
+                sink.token(FMT_TOKEN_EXPONENT, e.column);
+                break;
+            case K::Repeat:
+                sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column);
+                break;
+            case K::Named:
+                sink.token(e.value, e.column);
+                break;
+            case K::At:
+                throw CodeError(e.column, "@ outside the text section (the text section is the "
+                                          "last one, or the fourth)");
+            default:
+                throw CodeError(e.column, spelling(e) + " in a number section");
+        }
+    }
+    if (seenExponent) {
+        if (exponentDigits == 0)
+            throw CodeError(exponentColumn, "E+ needs 0 placeholders after it");
+        // The engine makes the exponent a multiple of the integer placeholders' count, which is
+        // what leading "#"s ask for ("##0.0E+0"); leading "0"s ask for something else.
+        for (size_t k = 0; k + 1 < integerPlaceholders.size(); ++k)
+            if (integerPlaceholders[k] == '0')
+                throw CodeError(exponentColumn, "a 0 before the last integer placeholder of a "
+                                                "scientific format (write # there, e.g. "
+                                                "##0.0E+0)");
+    }
+}
+
+// ---- General ----------------------------------------------------------------------------------
+
+void buildGeneral(const std::vector<Element> &b, ItemSink &sink) {
+    for (const Element &e : b) {
+        std::u16string text;
+        if (literalText(e, text)) {
+            sink.text(text, e.column);
+        } else if (e.kind == K::General) {
+            sink.token(FMT_TOKEN_GENERAL, e.column);
+        } else if (e.kind == K::Percent) {
+            sink.token(FMT_TOKEN_PERCENT, e.column);
+        } else if (e.kind == K::Repeat) {
+            sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column);
+        } else if (e.kind == K::Named && e.value != FMT_TOKEN_MASK_DIGITS) {
+            sink.token(e.value, e.column);
+        } else {
+            throw CodeError(e.column, spelling(e) + " in a section with General");
+        }
+    }
+}
+
+// ---- dates and times --------------------------------------------------------------------------
+
+// The date or time code before element i, and after it, skipping text and separators.
+const Element *codeBefore(const std::vector<Element> &b, size_t i) {
+    while (i-- > 0)
+        if (b[i].kind == K::DateCode || b[i].kind == K::Elapsed) return &b[i];
+    return nullptr;
+}
+const Element *codeAfter(const std::vector<Element> &b, size_t i) {
+    for (++i; i < b.size(); ++i)
+        if (b[i].kind == K::DateCode || b[i].kind == K::Elapsed) return &b[i];
+    return nullptr;
+}
+
+int32_t dateToken(const std::vector<Element> &b, size_t i) {
+    const Element &e = b[i];
+    std::string code = spelling(e);
+    switch (e.ch) {
+        case 'd':
+            if (e.count <= 4) {
+                static constexpr int32_t kDays[] = {FMT_TOKEN_DAY, FMT_TOKEN_DAY_2,
+                                                    FMT_TOKEN_WEEKDAY_NAME2,
+                                                    FMT_TOKEN_WEEKDAY_NAME};
+                return kDays[e.count - 1];
+            }
+            throw CodeError(e.column, code + " (days are d, dd, ddd or dddd)");
+        case 'y':
+            if (e.count == 2) return FMT_TOKEN_YEAR_2;
+            if (e.count == 4) return FMT_TOKEN_YEAR_4;
+            throw CodeError(e.column, code + " (years are yy or yyyy)");
+        case 'h':
+            if (e.count == 1) return FMT_TOKEN_HOUR;
+            if (e.count == 2) return FMT_TOKEN_HOUR_2;
+            throw CodeError(e.column, code + " (hours are h or hh)");
+        case 's':
+            if (e.count == 2) return FMT_TOKEN_SECOND_2;
+            if (e.count == 1)
+                throw CodeError(e.column, "one-digit seconds s (the engine shows seconds with "
+                                          "two digits; write ss)");
+            throw CodeError(e.column, code + " (seconds are ss)");
+        default: {  // 'm'
+            if (e.count <= 2) {
+                const Element *before = codeBefore(b, i), *after = codeAfter(b, i);
+                bool minutes = (before && (before->kind == K::Elapsed || before->ch == 'h')) ||
+                               (after && after->kind == K::DateCode && after->ch == 's');
+                if (minutes) return e.count == 1 ? FMT_TOKEN_MINUTE : FMT_TOKEN_MINUTE_2;
+                return e.count == 1 ? FMT_TOKEN_MONTH : FMT_TOKEN_MONTH_2;
+            }
+            if (e.count == 3) return FMT_TOKEN_MONTH_NAME2;
+            if (e.count == 4) return FMT_TOKEN_MONTH_NAME;
+            if (e.count == 5) return FMT_TOKEN_MONTH_INITIAL;
+            throw CodeError(e.column, code + " (months are m, mm, mmm, mmmm or mmmmm)");
+        }
+    }
+}
+
+void buildDate(const std::vector<Element> &b, ItemSink &sink) {
+    bool hasAmPm = false, hasHour = false;
+    for (const Element &e : b) {
+        hasAmPm |= e.kind == K::AmPm;
+        hasHour |= e.kind == K::Elapsed || (e.kind == K::DateCode && e.ch == 'h');
+    }
+    int32_t lastColumn = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        const Element &e = b[i];
+        lastColumn = e.column;
+        switch (e.kind) {
+            case K::Literal: sink.text(e.text, e.column); break;
+            case K::Slash: sink.token(FMT_TOKEN_DATE_SEP, e.column); break;
+            case K::Colon: sink.token(FMT_TOKEN_TIME_SEP, e.column); break;
+            case K::Comma: sink.text(u",", e.column); break;
+            case K::Point:
+                if (i + 1 < b.size() && b[i + 1].kind == K::Digit)
+                    throw CodeError(e.column, "fractions of a second");
+                sink.text(u".", e.column);
+                break;
+            case K::Repeat: sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column); break;
+            case K::DateCode: sink.token(dateToken(b, i), e.column); break;
+            case K::AmPm: sink.token(FMT_TOKEN_AMPM, e.column); break;
+            case K::Elapsed:
+                sink.token(FMT_TOKEN_ELAPSED, e.column);
+                sink.token(FMT_TOKEN_HOUR, e.column);
+                break;
+            case K::Named:
+                if (e.value == FMT_TOKEN_MASK_DIGITS)
+                    throw CodeError(e.column, "[MASK] in a date or time section");
+                sink.token(e.value, e.column);
+                break;
+            default:
+                throw CodeError(e.column, spelling(e) + " in a date or time section");
+        }
+    }
+    // The hour tokens show a 12-hour clock unless the format holds the 24-hour token.
+    if (hasHour && !hasAmPm) sink.token(FMT_TOKEN_24_HOUR, lastColumn);
+}
+
+// ---- fractions --------------------------------------------------------------------------------
+
+int32_t fractionCode(const Element &f) {
+    if (f.count > 3)
+        throw CodeError(f.column, "a numerator of more than three digits");
+    if (f.denominatorCount > 0) {
+        if (f.denominatorCount != f.count || f.denominatorCount > 3)
+            throw CodeError(f.column, "a fraction written ?/?, ?\?/?? or ??\?/??? (as many ? "
+                                      "above as below)");
+        return FMT_TOKEN_FRACTION_1 + f.count - 1;
+    }
+    switch (f.value) {
+        case 2: return FMT_TOKEN_FRACTION_HALVES;
+        case 4: return FMT_TOKEN_FRACTION_QUARTERS;
+        case 8: return FMT_TOKEN_FRACTION_EIGHTHS;
+        case 16: return FMT_TOKEN_FRACTION_SIXTEENTHS;
+        case 10: return FMT_TOKEN_FRACTION_TENTHS;
+        case 100: return FMT_TOKEN_FRACTION_HUNDREDTHS;
+        default:
+            throw CodeError(f.column, "the denominator " + std::to_string(f.value) +
+                                          " (the engine has 2, 4, 8, 16, 10 and 100)");
+    }
+}
+
+void buildFraction(const std::vector<Element> &b, ItemSink &sink) {
+    size_t at = 0;
+    while (b[at].kind != K::Fraction) ++at;
+    const Element &f = b[at];
+    // The engine always writes the whole part, then one blank, then the fraction, and nothing
+    // else of the section.
+    if (at != 2 || b[0].kind != K::Digit || b[0].ch != '#' || b[1].kind != K::Literal ||
+        b[1].text != u" ")
+        throw CodeError(at == 0 ? f.column : b[0].column,
+                        "a fraction is written '# ?/?' (the engine always shows the whole part "
+                        "and one blank before the fraction)");
+    if (b.size() > 3)
+        throw CodeError(b[3].column, "anything after the fraction (the engine shows only the "
+                                     "whole part and the fraction)");
+    sink.token(fractionCode(f), f.column);
+}
+
+// ---- text -------------------------------------------------------------------------------------
+
+void buildText(const std::vector<Element> &b, ItemSink &sink, Section &s) {
+    for (const Element &e : b) {
+        std::u16string text;
+        if (literalText(e, text)) {
+            sink.text(text, e.column);
+        } else if (e.kind == K::Point || e.kind == K::Comma) {
+            sink.text(e.kind == K::Point ? u"." : u",", e.column);
+        } else if (e.kind == K::At) {
+            sink.token(FMT_TOKEN_NUMBER_TEXT, e.column);
+            ++s.placeholders;
+        } else {
+            throw CodeError(e.column, spelling(e) + " in the text section (it shows text and "
+                                                    "@ only)");
+        }
+    }
+}
+
+}  // namespace
+
+Section buildSection(const SectionText &text, const std::vector<Element> &elements,
+                     int32_t index, bool isText, std::vector<uint16_t> &units) {
+    Section s;
+    s.column = text.column;
+    ItemSink sink(units, index);
+    std::vector<Element> body;
+    int32_t colour = 0, colourColumn = 0;
+    for (const Element &e : elements) {
+        if (e.kind == K::Colour) {
+            if (colour) throw CodeError(e.column, "a second colour in one section");
+            colour = e.value;
+            colourColumn = e.column;
+        } else if (e.kind == K::Condition) {
+            if (s.hasCondition) throw CodeError(e.column, "a second condition in one section");
+            s.hasCondition = true;
+            s.conditionOperator = e.value;
+            s.conditionBound = e.bound;
+            s.conditionColumn = e.column;
+        } else {
+            body.push_back(e);
+        }
+    }
+
+    if (isText) {
+        if (colour)
+            throw CodeError(colourColumn, "a colour in the text section (text is shown "
+                                          "without one)");
+        if (s.hasCondition) throw CodeError(s.conditionColumn, "a condition in the text section");
+        s.kind = SectionKind::Text;
+        buildText(body, sink, s);
+    } else {
+        if (colour) sink.colour(colour, colourColumn);
+        if (any(body, [](const Element &e) { return e.kind == K::Fraction; })) {
+            s.kind = SectionKind::Fraction;
+            buildFraction(body, sink);
+        } else if (any(body, isDateElement)) {
+            s.kind = SectionKind::Date;
+            buildDate(body, sink);
+        } else if (any(body, [](const Element &e) { return e.kind == K::General; })) {
+            s.kind = SectionKind::General;
+            buildGeneral(body, sink);
+        } else if (body.empty()) {
+            s.kind = SectionKind::Empty;
+        } else {
+            s.kind = SectionKind::Number;
+            buildNumber(body, sink);
+        }
+    }
+    s.items = sink.finish();
+    s.literalUnits = sink.literalUnits();
+    return s;
+}
+
+std::vector<QVFCItem> generalItems(int32_t index) {
+    QVFCItem it{};
+    it.type = FMT_ITEM_TOKEN;
+    it.words[0] = FMT_TOKEN_GENERAL;
+    it.section = index;
+    return {it};
+}
+
+}  // namespace qv::formatcode

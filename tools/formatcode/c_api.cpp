@@ -74,6 +74,24 @@ size_t QVFCTextOutputUnits(const QVFormatCode *program, size_t textUnits) {
     return size_t(p.textLiteralUnits) + placed + textUnits;
 }
 
+size_t QVFCExplain(const QVFormatCode *program, const char *code, size_t length, char *buffer,
+                   size_t size) {
+    if (!program) return 0;
+    std::string listing;
+    try {
+        listing = qv::formatcode::explain(program->program,
+                                          std::string_view(code ? code : "", code ? length : 0));
+    } catch (...) {
+        return 0;
+    }
+    if (buffer && size) {
+        size_t n = listing.size() < size - 1 ? listing.size() : size - 1;
+        std::memcpy(buffer, listing.data(), n);
+        buffer[n] = 0;
+    }
+    return listing.size();
+}
+
 int32_t QVFCWrite(const QVFormatCode *program, FMTHandle store, int32_t key, int32_t textKey,
                   QVFCPlacement *placement) {
     if (!program || !store) return -1;

@@ -57,6 +57,12 @@ int32_t QVFCTextSectionItem(const QVFormatCode *program);
 /* Units FMTFormatText may write for a text of `textUnits` units through the text section. */
 size_t QVFCTextOutputUnits(const QVFormatCode *program, size_t textUnits);
 
+/* A readable listing of the items (one line each, with the token names and the columns they
+ * came from) of the program compiled from `code`, written into buffer (at most size bytes, 0-
+ * terminated when size is not 0).  Returns the listing's full length, as snprintf does. */
+size_t QVFCExplain(const QVFormatCode *program, const char *code, size_t length, char *buffer,
+                   size_t size);
+
 /* Where QVFCWrite put a program: the id of its first item (the formatId of FMTFormatNumber), and
  * the id of the text section's first item, or -1. */
 typedef struct QVFCPlacement {

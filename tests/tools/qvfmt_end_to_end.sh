@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# qvfmt end to end: each mode, each locale, batch mode with bad lines, exit statuses, streams.
+set -u
+q="$1"
+failures=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# expect NAME EXPECTED ACTUAL
+expect() {
+  if [[ "$2" != "$3" ]]; then
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    failures=$((failures + 1))
+  fi
+}
+# status NAME EXPECTED-STATUS COMMAND...
+status() {
+  local name=$1 want=$2
+  shift 2
+  "$@" >/dev/null 2>&1
+  expect "$name (exit status)" "$want" "$?"
+}
+
+# --- usage, the format code's refusals --------------------------------------------------------
+status "help" 0 "$q" --help
+expect "help text" "usage: qvfmt [options] FORMAT [VALUE...]" "$("$q" --help | head -1)"
+status "no format" 2 "$q"
+status "unknown option" 2 "$q" --frobnicate 0 1
+status "unknown locale" 2 "$q" --locale xx-XX 0 1
+status "refused code" 2 "$q" '#,##0,' 1
+expect "refusal names the column" "qvfmt: format code, column 6: trailing-comma scaling (a ',' after the last digit placeholder divides by 1000)" \
+  "$("$q" '#,##0,' 1 2>&1 >/dev/null | head -1)"
+expect "refusal shows where" "       ^" "$("$q" '#,##0,' 1 2>&1 >/dev/null | sed -n 3p)"
+expect "explain" "    0  condition   value < bound -> section 2, absolute value" \
+  "$("$q" --explain '0;[Red]0' | sed -n 4p)"
+
+# --- batch mode: values from standard input ---------------------------------------------------
+printf '0.5\nabc\n3.14159\r\n\n2.75' | "$q" '# ?/?' >"$tmp/out" 2>"$tmp/err"
+expect "batch exit status" 1 "$?"
+expect "batch output keeps a line per value" $' 1/2\n\n3 1/7\n\n2 3/4' "$(cat "$tmp/out")"
+expect "batch errors name their lines" \
+  $'qvfmt: line 2: "abc": not a number, date or time\nqvfmt: line 4: "": an empty value' \
+  "$(cat "$tmp/err")"
+printf '1\n2\n' | "$q" '# ?/?' >/dev/null 2>&1
+expect "clean batch exit status" 0 "$?"
+{ echo 0.5; head -c 20000 /dev/zero | tr '\0' 7; echo; echo 0.25; } | "$q" '# ?/4' >"$tmp/out" 2>"$tmp/err"
+expect "an overlong line is skipped" $' 2/4\n\n 1/4' "$(cat "$tmp/out")"
+expect "an overlong line is named" "qvfmt: line 2: \"\": a line longer than 16384 bytes" "$(cat "$tmp/err")"
+seq 1.5 1 200000.5 | "$q" '# ?/2' >"$tmp/out"
+expect "a long batch streams through" "200000 1/2" "$(tail -1 "$tmp/out")"
+expect "a long batch keeps every line" 200000 "$(wc -l <"$tmp/out")"
+
+# --- values: numbers, dates and times in both date systems ------------------------------------
+expect "ISO dates" "1/5/2004 " "$("$q" --display date 2004-01-05)"
+expect "serial numbers" "1/5/2004 " "$("$q" --display date 37991)"
+expect "1904 date system" "1/5/2004 " "$("$q" --display date --date-system 1904 2004-01-05)"
+expect "1904 serial numbers" "1/5/2004 " "$("$q" --display date --date-system 1904 36529)"
+expect "the leap day of 1900" "3/1/1900 " "$("$q" --display date 1900-03-01)"
+expect "times of day" "13:07:09 " "$("$q" --display time 13:07:09)"
+status "no 30 February" 1 "$q" --display date 2004-02-30
+status "before the 1900 system" 1 "$q" --display date 1899-12-31
+status "hex is no number" 1 "$q" --display general 0x10
+status "no infinity" 1 "$q" --display general 1e999
+
+# --- fixed display types, both locales --------------------------------------------------------
+expect "fixed with grouping" "1,234,567.89" "$("$q" --display fixed:2 --grouping 1234567.891)"
+expect "fixed with grouping, de-DE" "1.234.567,89" \
+  "$("$q" --locale de-DE --display fixed:2 --grouping 1234567.891)"
+expect "currency, en-US" '($5.50)' "$("$q" --display currency:2 --parens -5.5)"
+expect "currency after the number, de-DE" "1234,50 €" "$("$q" --locale de-DE --display currency:2 1234.5)"
+expect "percent" "12.3%" "$("$q" --display percent:1 0.123)"
+expect "scale" "12.35" "$("$q" --display fixed:2 --scale 0.01 1234.5)"
+expect "mark shown by --color" $'mark\t-1.00' "$("$q" --color --display fixed:2 --mark -1)"
+expect "date, de-DE" "5.1.2004 " "$("$q" --locale de-DE --display date 2004-01-05)"
+expect "date and time with weekday, de-DE" "Montag 5.1.2004 13:07:09 " \
+  "$("$q" --locale de-DE --display datetime --weekday 2004-01-05T13:07:09)"
+expect "12-hour time" "1:07:09 PM " "$("$q" --display time --12-hour 13:07:09)"
+expect "boolean" "TRUE FALSE" "$("$q" --display boolean 1 0 | paste -sd' ')"
+expect "boolean, de-DE" "WAHR" "$("$q" --locale de-DE --display boolean 1)"
+
+# --- counters ---------------------------------------------------------------------------------
+expect "roman" $'CMXCIV\nXIV' "$("$q" --counter roman 1994 14)"
+expect "letters, lower case" "ab" "$("$q" --counter letters --lower 28)"
+expect "decimal with a leading zero" "07" "$("$q" --counter decimal --leading-zero 7)"
+status "counters take whole numbers" 1 "$q" --counter decimal 1.5
+
+# --- text values through the text section -----------------------------------------------------
+expect "text section" "Total: 5 units" "$("$q" --text '0;0;0;"Total: "@" units"' 5)"
+expect "text without a text section" "as is" "$("$q" --text '0.00' 'as is')"
+expect "text in UTF-8" "«Grüße» €" "$(printf 'Grüße\n' | "$q" --text '"«"@"» €"')"
+printf 'ok\n\xff\n' | "$q" --text '@' >"$tmp/out" 2>"$tmp/err"
+expect "malformed UTF-8 is a bad line" 'qvfmt: line 2: "?": not valid UTF-8' "$(cat "$tmp/err")"
+seq 1 9000 | "$q" --text '@"!"' >"$tmp/out"
+expect "many texts" "9000!" "$(tail -1 "$tmp/out")"
+
+# --- colours of the chosen section ------------------------------------------------------------
+expect "colour of each section" $'Blue\nRed\n-' \
+  "$("$q" --color '[Blue]# ?/2;[Red]# ?/2;# ?/2' 1.5 -1.5 0 | cut -f1)"
+expect "colour by condition" $'Green\nYellow' \
+  "$("$q" --color '[Green][<10]# ?/2;[Yellow]# ?/2' 5 50 | cut -f1)"
+expect "conditions pass the signed value" $'-5\n50' \
+  "$("$q" '[<10]# ?/2;# ?/2' -5 50)"
+expect "the negative section gets the absolute value" $'5\n5 1/2' "$("$q" '# ?/2;# ?/2' 5 -5.5)"
+
+if [[ $failures -ne 0 ]]; then
+  echo "$failures qvfmt check(s) failed"
+  exit 1
+fi
+echo "qvfmt: all checks passed"

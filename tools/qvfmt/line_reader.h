@@ -1,0 +1,36 @@
+// Reads lines from a stream in large blocks; a line is handed out as a view into the block, so
+// reading a line allocates nothing.
+#ifndef QV_QVFMT_LINE_READER_H
+#define QV_QVFMT_LINE_READER_H
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+namespace qvfmt {
+
+class LineReader {
+public:
+    // Lines longer than `maxLine` bytes are reported as too long and skipped.
+    LineReader(std::FILE *stream, size_t maxLine);
+
+    enum class Status { Line, TooLong, End, Error };
+    // The next line without its "\n" (a "\r" before it stays; callers trim it).
+    Status next(const char **line, size_t *length);
+    // 1-based number of the line last returned.
+    size_t lineNumber() const { return number_; }
+
+private:
+    std::FILE *stream_;
+    size_t maxLine_;
+    std::vector<char> buffer_;
+    size_t start_ = 0, end_ = 0;
+    size_t number_ = 0;
+    bool eof_ = false;
+
+    bool fill();
+};
+
+}  // namespace qvfmt
+
+#endif

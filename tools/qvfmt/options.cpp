@@ -1,0 +1,221 @@
+#include "options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fmt.h"
+
+namespace qvfmt {
+
+namespace {
+
+const char kUsage[] =
+    "usage: qvfmt [options] FORMAT [VALUE...]\n"
+    "       qvfmt --text [options] FORMAT [TEXT...]\n"
+    "       qvfmt --display TYPE[:DECIMALS] [options] [VALUE...]\n"
+    "       qvfmt --counter STYLE [options] [NUMBER...]\n"
+    "\n"
+    "Formats each VALUE, or each line of standard input when no value is given, and writes\n"
+    "one line of UTF-8 per value.  Values are decimal numbers, or ISO dates and times\n"
+    "(2004-01-05, 2004-01-05T13:07:09, 13:07) that become serial day numbers.\n"
+    "\n"
+    "  FORMAT                 a spreadsheet-style format code, e.g. '#,##0.00;[Red](#,##0.00)'\n"
+    "  --locale NAME          en-US (default) or de-DE: separators, currency, names\n"
+    "  --date-system YEAR     1900 (default, counts 29 February 1900) or 1904\n"
+    "  --color                write the colour the section chose, a tab, then the text\n"
+    "  --explain              print the items and tokens FORMAT compiles to, and stop\n"
+    "  --text                 the values are texts, shown through FORMAT's text section\n"
+    "  --display TYPE[:N]     a fixed display type instead of FORMAT: general, currency,\n"
+    "                         percent, scientific, fixed (N decimals, default 2), boolean,\n"
+    "                         date, time, datetime\n"
+    "    --grouping           thousands separators\n"
+    "    --parens             negative numbers in parentheses\n"
+    "    --mark               mark negative numbers (shown by --color)\n"
+    "    --scale FACTOR       multiply first: 0.01, 5000, 500, 0.05, 0.005, 0.0005, 0.00005,\n"
+    "                         0.0625, 0.015625, 0.0001, 1/60000, 1/600, 1/864000000000\n"
+    "    --12-hour            time with the AM/PM text of the locale\n"
+    "    --weekday            date with the weekday name\n"
+    "  --counter STYLE        a counter label: decimal, letters or roman\n"
+    "    --lower              lower-case letters and roman numerals\n"
+    "    --leading-zero       a 0 before decimal numbers below 10\n"
+    "  --help                 this text\n"
+    "\n"
+    "Exit status: 0 when every value was formatted, 1 when some value was not (each is named\n"
+    "on standard error with its line and an empty line is written in its place), 2 for a\n"
+    "wrong command line or format code.\n";
+
+struct Named {
+    const char *name;
+    uint32_t value;
+};
+
+constexpr Named kDisplayTypes[] = {
+    {"general", FMT_DISPLAY_GENERAL}, {"currency", FMT_DISPLAY_CURRENCY},
+    {"percent", FMT_DISPLAY_PERCENT}, {"scientific", FMT_DISPLAY_SCIENTIFIC},
+    {"fixed", FMT_DISPLAY_FIXED},     {"boolean", FMT_DISPLAY_BOOLEAN},
+    {"date", FMT_DISPLAY_DATE},       {"time", FMT_DISPLAY_TIME},
+    {"datetime", FMT_DISPLAY_DATE_TIME}};
+
+constexpr Named kCounterStyles[] = {{"decimal", FMT_COUNTER_DECIMAL},
+                                    {"letters", FMT_COUNTER_LETTERS},
+                                    {"roman", FMT_COUNTER_ROMAN}};
+
+// The scale selectors of the display flags, by the factor they multiply with.
+constexpr const char *kScaleFactors[] = {
+    "1",      "0.01",     "5000",   "500",     "0.05",  "0.005", "0.0005", "0.00005",
+    "0.0625", "0.015625", "0.0001", "1/60000", "1/600", "1/864000000000"};
+constexpr uint32_t kScaleShift = 4;
+
+constexpr int32_t kMaxDecimals = 30;
+
+int usageError(const char *message, const char *what) {
+    std::fprintf(stderr, "qvfmt: %s%s%s\n", message, what ? ": " : "", what ? what : "");
+    std::fprintf(stderr, "Try 'qvfmt --help'.\n");
+    return kExitUsage;
+}
+
+bool lookUp(const Named *table, size_t n, const char *name, uint32_t *value) {
+    for (size_t i = 0; i < n; ++i)
+        if (std::strcmp(table[i].name, name) == 0) {
+            *value = table[i].value;
+            return true;
+        }
+    return false;
+}
+
+bool parseDisplay(const std::string &arg, Options &o) {
+    std::string type = arg, decimals;
+    size_t colon = arg.find(':');
+    if (colon != std::string::npos) {
+        type = arg.substr(0, colon);
+        decimals = arg.substr(colon + 1);
+    }
+    uint32_t t;
+    if (!lookUp(kDisplayTypes, sizeof kDisplayTypes / sizeof *kDisplayTypes, type.c_str(), &t))
+        return false;
+    o.displayType = int32_t(t);
+    if (colon != std::string::npos) {
+        if (decimals.empty() || decimals.size() > 2 ||
+            decimals.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        o.decimals = std::atoi(decimals.c_str());
+        if (o.decimals > kMaxDecimals) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int parseOptions(int argc, char **argv, Options &o) {
+    std::vector<std::string> positional;
+    bool parens = false, mark = false, haveDisplay = false, haveCounter = false, text = false;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        // Only "--" starts an option, so that "-42.5" is a value.
+        if (optionsEnd || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (arg == "-h") {
+                std::fputs(kUsage, stdout);
+                return kExitOk;
+            }
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool hasValue = false;
+        size_t eq = arg.find('=');
+        if (eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        auto needValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        if (name == "--help") {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        } else if (name == "--locale") {
+            if (!needValue()) return usageError("--locale needs a name", nullptr);
+            if (value != "en-US" && value != "de-DE")
+                return usageError("unknown locale (en-US or de-DE)", value.c_str());
+            o.locale = value;
+        } else if (name == "--date-system") {
+            if (!needValue()) return usageError("--date-system needs 1900 or 1904", nullptr);
+            if (value == "1900") o.dateSystem = DateSystem::From1900;
+            else if (value == "1904") o.dateSystem = DateSystem::From1904;
+            else return usageError("unknown date system (1900 or 1904)", value.c_str());
+        } else if (name == "--color" || name == "--colour") {
+            o.color = true;
+        } else if (name == "--explain") {
+            o.explain = true;
+        } else if (name == "--text") {
+            text = true;
+        } else if (name == "--display") {
+            if (!needValue() || !parseDisplay(value, o))
+                return usageError("--display needs TYPE[:DECIMALS] (decimals 0 to 30)",
+                                  value.empty() ? nullptr : value.c_str());
+            haveDisplay = true;
+        } else if (name == "--grouping") {
+            o.displayFlags |= FMT_DISPLAY_GROUPING;
+        } else if (name == "--parens") {
+            parens = true;
+        } else if (name == "--mark") {
+            mark = true;
+        } else if (name == "--scale") {
+            if (!needValue()) return usageError("--scale needs a factor", nullptr);
+            bool found = false;
+            for (uint32_t s = 0; s < sizeof kScaleFactors / sizeof *kScaleFactors; ++s)
+                if (value == kScaleFactors[s]) {
+                    o.displayFlags = (o.displayFlags & ~uint32_t(FMT_DISPLAY_SCALE_MASK)) |
+                                     (s << kScaleShift);
+                    found = true;
+                }
+            if (!found) return usageError("unknown scale factor", value.c_str());
+        } else if (name == "--12-hour") {
+            o.twelveHour = true;
+        } else if (name == "--weekday") {
+            o.weekday = true;
+        } else if (name == "--counter") {
+            if (!needValue() || !lookUp(kCounterStyles, sizeof kCounterStyles /
+                                        sizeof *kCounterStyles, value.c_str(), &o.counterStyle))
+                return usageError("--counter needs decimal, letters or roman",
+                                  value.empty() ? nullptr : value.c_str());
+            haveCounter = true;
+        } else if (name == "--lower") {
+            o.counterFlags |= FMT_COUNTER_LOWER_CASE;
+        } else if (name == "--leading-zero") {
+            o.counterFlags |= FMT_COUNTER_LEADING_ZERO;
+        } else {
+            return usageError("unknown option", arg.c_str());
+        }
+    }
+    if (parens) o.displayFlags |= mark ? FMT_DISPLAY_PARENS_MARK : FMT_DISPLAY_PARENS;
+    else if (mark) o.displayFlags |= FMT_DISPLAY_MARK;
+
+    if (int(haveDisplay) + int(haveCounter) + int(text) > 1)
+        return usageError("--display, --counter and --text exclude each other", nullptr);
+    if (haveDisplay) o.mode = Mode::Display;
+    else if (haveCounter) o.mode = Mode::Counter;
+    else if (text) o.mode = Mode::Text;
+
+    if (o.mode == Mode::Format || o.mode == Mode::Text) {
+        if (positional.empty()) return usageError("a format code is needed", nullptr);
+        o.format = positional.front();
+        positional.erase(positional.begin());
+    } else if (o.explain) {
+        return usageError("--explain shows a format code's items; give one", nullptr);
+    }
+    o.values = std::move(positional);
+    return -1;
+}
+
+}  // namespace qvfmt

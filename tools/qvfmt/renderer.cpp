@@ -1,0 +1,255 @@
+#include "renderer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "qv_ch.h"
+#include "qv_context.h"
+#include "qv_da.h"
+#include "qv_ut.h"
+
+namespace qvfmt {
+
+namespace {
+
+// Tag keys of the compiled code in our store: the number format and its text section.
+constexpr int32_t kFormatKey = 1;
+constexpr int32_t kTextKey = 2;
+// What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
+constexpr uint32_t kCapacity = 256;
+constexpr size_t kNumberOutputUnits = kCapacity + 64;
+// Every text value becomes a text item of the store; the store is renewed after this many, so
+// that a long batch keeps its memory bounded.
+constexpr size_t kTextsPerStore = 4096;
+// FMTFormatText counts its output in 16 bits.
+constexpr size_t kMaxTextOutput = 0xFFFF;
+constexpr int32_t kNoColour = -1;
+constexpr uint32_t kDisplayTypeShift = 16;
+constexpr int32_t kFirstPosition = 1;
+constexpr int32_t kPositionBits = 3;
+
+// Field positions and flags of the fixed date and time types: numeric dates in the order and
+// with the separator of the settings, four-digit years, hours-minutes-seconds.
+void dateTimeItem(const Options &o, uint32_t *order, uint32_t *flags) {
+    int32_t next = kFirstPosition;
+    *order = 0;
+    *flags = 0;
+    bool date = o.displayType == FMT_DISPLAY_DATE || o.displayType == FMT_DISPLAY_DATE_TIME;
+    bool time = o.displayType == FMT_DISPLAY_TIME || o.displayType == FMT_DISPLAY_DATE_TIME;
+    if (date) {
+        if (o.weekday) {
+            *order |= uint32_t(next++) << FMT_ORDER_WEEKDAY_SHIFT;
+            *flags |= FMT_DT_WEEKDAY_NAME;
+        }
+        // With FMT_DT_MONTH_NUMBER the settings renumber these three; they need only be there.
+        *order |= uint32_t(next++) << FMT_ORDER_MONTH_SHIFT;
+        *order |= uint32_t(next++) << FMT_ORDER_DAY_SHIFT;
+        *order |= uint32_t(next++) << FMT_ORDER_YEAR_SHIFT;
+        *flags |= FMT_DT_MONTH_NUMBER | FMT_DT_DAY | FMT_DT_YEAR_4;
+    }
+    if (time) {
+        *order |= uint32_t(next++) << FMT_ORDER_TIME_SHIFT;
+        *flags |= o.twelveHour ? FMT_DT_TIME_HMS_12 : FMT_DT_TIME_HMS;
+    }
+    static_assert(kPositionBits == 3, "field positions are 3 bits");
+}
+
+// UTF-8 to UTF-16; false for malformed input.
+bool toUtf16(const char *p, size_t n, std::vector<uint16_t> &out) {
+    out.clear();
+    for (size_t i = 0; i < n;) {
+        unsigned char b = static_cast<unsigned char>(p[i]);
+        uint32_t c;
+        int extra;
+        uint32_t least;
+        if (b < 0x80) { c = b; extra = 0; least = 0; }
+        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; least = 0x80; }
+        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; least = 0x800; }
+        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; least = 0x10000; }
+        else return false;
+        if (extra > 0 && i + size_t(extra) >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char cc = static_cast<unsigned char>(p[i + size_t(k)]);
+            if ((cc & 0xC0) != 0x80) return false;
+            c = (c << 6) | (cc & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(uint16_t(0xD800 + (c >> 10)));
+            out.push_back(uint16_t(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(uint16_t(c));
+        }
+        i += size_t(extra) + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+Renderer::Renderer(const Options &options)
+    : o_(options), dates_(parametersOf(options.dateSystem)) {}
+
+Renderer::~Renderer() {
+    if (context_) QVContextDestroy(context_);
+    if (store_) QVCHDestroy(store_);
+    if (optionHandle_) QVDADestroy(optionHandle_);
+    QVFCFree(program_);
+}
+
+bool Renderer::writeFormat() {
+    if (program_) return QVFCWrite(program_, store_, kFormatKey, kTextKey, &placement_) == 0;
+    uint32_t low = uint32_t(o_.decimals), flags = o_.displayFlags;
+    if (o_.displayType >= FMT_DISPLAY_DATE_TIME && o_.displayType <= FMT_DISPLAY_TIME)
+        dateTimeItem(o_, &low, &flags);
+    // The display item's type word is not read.
+    displayItem_ = QVCHAppendItem(store_, 0, int32_t((uint32_t(o_.displayType) << kDisplayTypeShift) | low),
+                                  int32_t(flags), 0);
+    return displayItem_ != QVCH_ERROR;
+}
+
+bool Renderer::start(std::string &message) {
+    bool german = o_.locale == "de-DE";
+    QVUTSetLanguage(german ? "de" : "en");
+    optionHandle_ = QVDACreate();
+    FMTIntlSettings settings;
+    if (!optionHandle_ || QVDALocaleSettings(o_.locale.c_str(), &settings) != 0 ||
+        QVDASetOption(optionHandle_, FMT_OPTION_INTL, &settings, sizeof settings) != 0) {
+        message = "the settings of " + o_.locale + " are not available";
+        return false;
+    }
+    store_ = QVCHCreate();
+    context_ = store_ ? QVContextCreate(store_, optionHandle_) : nullptr;
+    if (!context_) {
+        message = "out of memory";
+        return false;
+    }
+    if (o_.mode == Mode::Format || o_.mode == Mode::Text) {
+        QVFCError error;
+        program_ = QVFCCompile(o_.format.data(), o_.format.size(), &error);
+        if (!program_) {
+            message = "format code";
+            if (error.column > 0) message += ", column " + std::to_string(error.column);
+            message += ": " + std::string(error.message) + "\n  " + o_.format + "\n  ";
+            // The caret stands under the column (in characters).
+            int32_t column = 1;
+            for (size_t i = 0; i < o_.format.size() && column < error.column; ++i)
+                if ((static_cast<unsigned char>(o_.format[i]) & 0xC0) != 0x80) {
+                    message += ' ';
+                    ++column;
+                }
+            if (error.column > 0) message += '^';
+            return false;
+        }
+    }
+    if (!writeFormat()) {
+        message = "the chunk store refused the format";
+        return false;
+    }
+    return true;
+}
+
+std::string Renderer::explain() const {
+    if (!program_) return "";
+    std::string listing(QVFCExplain(program_, o_.format.data(), o_.format.size(), nullptr, 0) + 1,
+                        '\0');
+    QVFCExplain(program_, o_.format.data(), o_.format.size(), &listing[0], listing.size());
+    listing.pop_back();
+    return listing;
+}
+
+void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
+    if (!o_.color) return;
+    static const char *const kNames[] = {"Black", "White", "Red",     "Green",
+                                         "Blue",  "Yellow", "Magenta", "Cyan"};
+    char name[24];
+    if (colour == kNoColour) std::snprintf(name, sizeof name, "-");
+    else if (o_.mode == Mode::Display && colour == FMT_NEGATIVE_MARK) std::snprintf(name, sizeof name, "mark");
+    else if (colour >= 1 && colour <= 8) std::snprintf(name, sizeof name, "%s", kNames[colour - 1]);
+    else std::snprintf(name, sizeof name, "Color%d", colour);
+    out.text(name);
+    out.bytes("\t", 1);
+}
+
+const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &out) {
+    double value;
+    if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
+    uint16_t units[kNumberOutputUnits];
+    int32_t attribute = 0, colour = kNoColour;
+    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity, placement_.formatId, value,
+                                dates_.dayOffset, dates_.dateOptions,
+                                FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, store_,
+                                nullptr, 0, optionHandle_);
+    writeColour(colour, out);
+    out.units(units, n > 0 ? size_t(n) : 0);
+    out.endLine();
+    return nullptr;
+}
+
+const char *Renderer::renderText(const char *text, size_t length, Utf8Output &out) {
+    while (length && text[length - 1] == '\r') --length;
+    if (!toUtf16(text, length, textUnits_)) return "not valid UTF-8";
+    size_t room = QVFCTextOutputUnits(program_, textUnits_.size());
+    if (room > kMaxTextOutput) return "a text too long for this format";
+    if (textOutput_.size() < room + 1) textOutput_.resize(room + 1);
+    if (textsInStore_ == kTextsPerStore) {
+        QVCHDestroy(store_);
+        store_ = QVCHCreate();
+        context_->words[FMT_CONTEXT_CHUNK_HANDLE] = store_;
+        textsInStore_ = 0;
+        if (!store_ || !writeFormat()) return "the chunk store failed";
+    }
+    int32_t cell = QVCHAppendTextRun(store_, textUnits_.data(), int32_t(textUnits_.size()));
+    ++textsInStore_;
+    if (cell == QVCH_ERROR) return "the chunk store refused the text";
+    uint32_t flags = placement_.textFormatId >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
+    int n = FMTFormatText(nullptr, store_, textOutput_.data(), 0, kTextKey, cell, flags);
+    writeColour(kNoColour, out);
+    out.units(textOutput_.data(), n > 0 ? size_t(n) : 0);
+    out.endLine();
+    return nullptr;
+}
+
+const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output &out) {
+    double value;
+    if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
+    uint16_t units[kNumberOutputUnits];
+    std::memset(units, 0, sizeof units);
+    int32_t colour = kNoColour;
+    int32_t n = FMTFormatNumber35(nullptr, store_, units, 0, displayItem_, value, 0,
+                                  dates_.dayOffset, dates_.dateOptions, 0, &colour, scratch_,
+                                  optionHandle_);
+    if (n < 0 || size_t(n) >= kNumberOutputUnits) n = 0;
+    writeColour(colour, out);
+    out.units(units, size_t(n));
+    out.endLine();
+    return nullptr;
+}
+
+const char *Renderer::renderCounter(const char *text, size_t length, Utf8Output &out) {
+    int32_t number;
+    if (const char *message = parseInteger(text, length, &number)) return message;
+    FMTCounterFormat format;
+    std::memset(&format, 0, sizeof format);
+    format.styleFlags = o_.counterStyle | o_.counterFlags;
+    uint16_t units[FMT_COUNTER_OUTPUT_UNITS + 4];
+    int n = FMTGenerateCounterNumber(&format, units, number);
+    if (n < 0 || n > FMT_COUNTER_OUTPUT_UNITS) n = 0;
+    writeColour(kNoColour, out);
+    out.units(units, size_t(n));
+    out.endLine();
+    return nullptr;
+}
+
+const char *Renderer::render(const char *text, size_t length, Utf8Output &out) {
+    switch (o_.mode) {
+        case Mode::Format: return renderNumber(text, length, out);
+        case Mode::Text: return renderText(text, length, out);
+        case Mode::Display: return renderDisplay(text, length, out);
+        case Mode::Counter: return renderCounter(text, length, out);
+    }
+    return "unknown mode";
+}
+
+}  // namespace qvfmt

@@ -74,7 +74,40 @@ std::string refusal(const std::string &code) {
     return std::to_string(error.column) + ": " + error.message;
 }
 
-Result render(Formatter &f, const std::string &code, double value) {
+Call qvfmtCall() {
+    Call call;
+    call.dayOffset = kDayOffset1900;
+    call.dateOptions = FMT_DATE_1900_LEAP_DAY;
+    call.numberOptions = FMT_NUMBER_ONE_EXPONENT_DIGIT;
+    return call;
+}
+
+int32_t write(Formatter &f, const std::string &code) {
+    QVFCError error;
+    Program p = compile(code, &error);
+    QVFCPlacement placement;
+    static int32_t key = 1000;
+    key += 2;
+    if (!p || QVFCWrite(p.get(), f.store.handle(), key, key + 1, &placement) != 0) return -1;
+    return placement.formatId;
+}
+
+std::string renderText(Formatter &f, const std::string &code, const std::string &text) {
+    QVFCError error;
+    Program p = compile(code, &error);
+    if (!p) return std::string("REFUSED: ") + error.message;
+    QVFCPlacement placement;
+    static int32_t key = 500000;
+    key += 2;
+    if (QVFCWrite(p.get(), f.store.handle(), key, key + 1, &placement) != 0) return "WRITE FAILED";
+    int32_t cell = f.store.text(text);
+    std::vector<uint16_t> out(QVFCTextOutputUnits(p.get(), utf16(text).size()) + 1, 0);
+    uint32_t flags = placement.textFormatId >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
+    int n = FMTFormatText(f.context(), 0, out.data(), 0, key + 1, cell, flags);
+    return utf8(out.data(), n > 0 ? size_t(n) : 0);
+}
+
+Result render(Formatter &f, const std::string &code, double value, const Call &call) {
     QVFCError error;
     Program p = compile(code, &error);
     if (!p) {
@@ -82,19 +115,13 @@ Result render(Formatter &f, const std::string &code, double value) {
         r.text = std::string("REFUSED: ") + error.message;
         return r;
     }
-    QVFCPlacement placement;
-    static int32_t key = 1000;
-    key += 2;
-    if (QVFCWrite(p.get(), f.store.handle(), key, key + 1, &placement) != 0) {
+    int32_t formatId = write(f, code);
+    if (formatId == -1) {
         Result r{};
         r.text = "WRITE FAILED";
         return r;
     }
-    Call call;
-    call.dayOffset = kDayOffset1900;
-    call.dateOptions = FMT_DATE_1900_LEAP_DAY;
-    call.numberOptions = FMT_NUMBER_ONE_EXPONENT_DIGIT;
-    return f.format(placement.formatId, value, call);
+    return f.format(formatId, value, call);
 }
 
 }  // namespace qvtest

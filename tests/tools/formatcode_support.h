@@ -24,7 +24,17 @@ constexpr uint32_t kDayOffset1900 = 2415020;
 
 // Compiles `code` into the formatter's store and renders `value` through FMTFormatNumber with
 // the 1900 date system; "REFUSED: ..." when the code does not compile.
-Result render(Formatter &f, const std::string &code, double value);
+// Writes the compiled code into the formatter's store; its formatId, or -1.
+int32_t write(Formatter &f, const std::string &code);
+
+Result render(Formatter &f, const std::string &code, double value, const Call &call = Call());
+
+// Compiles `code` and shows `text` through FMTFormatText and the code's text section (the text
+// unchanged when it has none).
+std::string renderText(Formatter &f, const std::string &code, const std::string &text);
+
+// Call settings for the 1900 date system and one-digit exponents, as qvfmt uses them.
+Call qvfmtCall();
 
 }  // namespace qvtest
 

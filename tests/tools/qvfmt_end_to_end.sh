@@ -34,6 +34,20 @@ expect "refusal shows where" "       ^" "$("$q" '#,##0,' 1 2>&1 >/dev/null | sed
 expect "explain" "    0  condition   value < bound -> section 2, absolute value" \
   "$("$q" --explain '0;[Red]0' | sed -n 4p)"
 
+# --- format codes, both locales ---------------------------------------------------------------
+expect "two sections" $'1,234,567.89\n(42.50)\n0.00' \
+  "$("$q" '#,##0.00;[Red](#,##0.00)' 1234567.891 -42.5 0)"
+expect "colour of the negative section" $'-\t1.50\nRed\t(1.50)' \
+  "$("$q" --color '0.00;[Red](0.00)' 1.5 -1.5)"
+expect "numbers, de-DE" "1.234,50 €" "$("$q" --locale de-DE '#,##0.00 [CUR]' 1234.5)"
+expect "dates from ISO values" "2004-01-05 13:07" "$("$q" 'yyyy-mm-dd hh:mm' 2004-01-05T13:07:09)"
+expect "names, de-DE" "Montag, 5. Januar 2004" \
+  "$("$q" --locale de-DE 'dddd, d. mmmm yyyy' 2004-01-05)"
+expect "separators, de-DE" "05.01.2004 13:07" "$("$q" --locale de-DE 'dd/mm/yyyy hh:mm' 2004-01-05T13:07)"
+expect "1904 dates" "2004-01-05" "$("$q" --date-system 1904 'yyyy-mm-dd' 2004-01-05)"
+expect "times" "1:07 PM" "$("$q" 'h:mm AM/PM' 13:07)"
+expect "negative values as arguments" "-42.5" "$("$q" 'General' -42.5)"
+
 # --- batch mode: values from standard input ---------------------------------------------------
 printf '0.5\nabc\n3.14159\r\n\n2.75' | "$q" '# ?/?' >"$tmp/out" 2>"$tmp/err"
 expect "batch exit status" 1 "$?"

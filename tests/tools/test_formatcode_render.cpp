@@ -34,6 +34,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"# ?\?/100", 12.345, "12 35/100"}, Case{"# ?/4", -2.25, "-2 1/4"},
                     Case{"[Red]# ?/?", 0.5, " 1/2"}));
 
+// Numbers: placeholders, grouping, percent, exponent, literals, the bracketed tokens, General.
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, Renders,
+    testing::Values(
+        Case{"0.00", 3.14159, "3.14"}, Case{"#,##0", 1234567, "1,234,567"},
+        Case{"#,##0.00", -1234.5, "-1,234.50"}, Case{"000", 5, "005"}, Case{"??0", 5, "  5"},
+        Case{"0.0%", 0.256, "25.6%"}, Case{"0.00E+00", 123456, "1.23E+05"},
+        Case{"0.00E+00", 0.000123, "1.23E-04"}, Case{"0.0E+0", 12345, "1.2E+4"},
+        Case{"##0.0E+0", 12345, "12.3E+3"}, Case{"\\$#,##0.00", -5, "-$5.00"},
+        Case{"(000) 000-0000", 5551234567.0, "(555) 123-4567"}, Case{"_(0_)", 5, " 5 "},
+        Case{"0\\/0", 5, "0/5"}, Case{"0\" kg\"", 12, "12 kg"}, Case{"0 [$€]", 5, "5 €"},
+        Case{"[CUR]#,##0.00", 1234.5, "$1,234.50"}, Case{"[BOOL]", 0, "FALSE"},
+        Case{"[BOOL]", 2, "TRUE"}, Case{"[MASK]0", 42, "**"}, Case{"*-0", 3, "---3"},
+        Case{"General", 0.1, "0.1"}, Case{"General", 2.0 / 3, "0.66667"},
+        Case{"General", -2, "-2"}, Case{"General\" m\"", 5, "5 m"}, Case{"", 1.5, "1.5"},
+        Case{"#.##", 0.5, "0.50"}));
+
+// Dates and times in the 1900 date system: 38000 is Wednesday 14 January 2004.
+INSTANTIATE_TEST_SUITE_P(
+    Dates, Renders,
+    testing::Values(
+        Case{"yyyy-mm-dd", 38000, "2004-01-14"}, Case{"d/m/yy", 38000, "14/1/04"},
+        Case{"mm/dd/yyyy", 38000, "01/14/2004"}, Case{"dddd, mmmm d, yyyy", 38000,
+                                                      "Wednesday, January 14, 2004"},
+        Case{"ddd mmm mmmmm", 38000, "Wed Jan J"}, Case{"\"/\"dd", 38000, "/14"},
+        Case{"hh:mm:ss", 0.75, "18:00:00"}, Case{"h:mm AM/PM", 0.75, "6:00 PM"},
+        Case{"h:mm am/pm", 0.02, "12:28 AM"}, Case{"mm:ss", 0.01, "14:24"},
+        Case{"[h]:mm:ss", 1.5, "36:00:00"}, Case{"yyyy-mm-dd hh:mm", 38000.5, "2004-01-14 12:00"},
+        Case{"d mmm yyyy", 61, "1 Mar 1900"}, Case{"[SHORTDATE]", 38000, "1/14/04"}));
+
 // The sections are told apart by their denominators: halves, quarters, eighths.
 INSTANTIATE_TEST_SUITE_P(
     Sections, Renders,
@@ -49,6 +79,34 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[<0]# ?/2;[>100]# ?/4;# ?/8", 50.5, "50 4/8"},
         Case{"[<=5]# ?/2;[>5]# ?/4", 5.5, "5 2/4"}, Case{"[=1]# ?/2;# ?/4", 1.0, "1"},
         Case{"[<>1]# ?/2;# ?/4", 1.25, "1 "}, Case{"[>=-1.5]# ?/2;# ?/4", -1.5, "-1 1/2"}));
+
+// Sections with numbers and text: defaults, explicit conditions, empty sections, General for the
+// values that meet no condition.
+INSTANTIATE_TEST_SUITE_P(
+    SectionTexts, Renders,
+    testing::Values(
+        Case{"#,##0.00;[Red](#,##0.00)", -42.5, "(42.50)"},
+        Case{"#,##0.00;[Red](#,##0.00)", 0, "0.00"}, Case{"0;-0;\"zero\"", 0, "zero"},
+        Case{"0;-0;\"zero\"", -3, "-3"}, Case{"0;;", -3, ""}, Case{";;", 3, ""},
+        Case{"[<100]\"small \"0;\"big \"0", -5, "-small 5"},
+        Case{"[<100]\"small \"0;\"big \"0", 150, "big 150"},
+        Case{"[<0]\"neg\";[>5]\"big\"", 2, "2"}, Case{"0.00;@", -1.5, "-1.50"},
+        Case{"@", 2.5, "2.5"}));
+
+TEST(Render, TheGermanSettings) {
+    qvtest::Formatter f;
+    FMTIntlSettings de;
+    ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
+    f.setSettings(de);
+    QVUTSetLanguage("de");
+    EXPECT_EQ(render(f, "#,##0.00 [CUR]", 1234.5, qvfmtCall()).units,
+              qvtest::utf16("1.234,50 \u0080"));  // the settings' byte 0x80, widened
+    EXPECT_EQ(render(f, "dddd, d. mmmm yyyy", 38000, qvfmtCall()).text,
+              "Mittwoch, 14. Januar 2004");
+    EXPECT_EQ(render(f, "dd/mm/yyyy hh:mm", 38000.5, qvfmtCall()).text, "14.01.2004 12:00");
+    EXPECT_EQ(render(f, "mmmm", 38000 + 50, qvfmtCall()).text, "M\u00e4rz");
+    QVUTSetLanguage("en");
+}
 
 TEST(Render, EachSectionReturnsItsColour) {
     qvtest::Formatter f;

@@ -42,7 +42,11 @@ void Utf8Output::units(const uint16_t *text, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         if (kSize - used_ < kUnitBytes) flush();
         uint32_t c = text[i];
-        if (c >= 0x80 && c <= 0x9F && kWindows1252High[c - 0x80]) {
+        if (c < 0x80) {  // the common case first
+            buffer_[used_++] = char(c);
+            continue;
+        }
+        if (c <= 0x9F && kWindows1252High[c - 0x80]) {
             c = kWindows1252High[c - 0x80];
         } else if (c >= 0xD800 && c < 0xDC00) {
             if (i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {

@@ -27,6 +27,10 @@ struct GeneratedDigits {
     int32_t decimalPosition;  // value = 0.d1d2... * 10^decimalPosition (after the percent shift)
 };
 
+// How many generated digits can differ from "0": the value's exact decimal digits end there (at
+// most kGeneratedDigits; 0 for the value 0).
+int32_t exactDigitBound(double value, int32_t decimalPosition);
+
 // Steps 4 and 5: the digit text in fixed or scientific layout, cut and trimmed; sets
 // intDigitCount, fracStart, fracDigitCount, expValue and leaves the end in s.digits.length.
 void layOutFixed(FormatState &s, const GeneratedDigits &g);

@@ -15,13 +15,22 @@ namespace {
 // A percent format shows the value times 100: two places more before the point.
 constexpr int32_t kPercentShift = 2;
 
-// The digits up to the last one that is not "0".  The 255 digits of a typical value are mostly
-// padding, so blocks of 32 "0"s are passed over first, four 64-bit words at a time.
-int32_t countSignificant(const char *digits) {
+// Bits of a double: 52 stored fraction bits, an 11-bit biased exponent.
+constexpr int kFractionBits = 52;
+constexpr uint64_t kFractionMask = (uint64_t(1) << kFractionBits) - 1;
+constexpr uint32_t kExponentMask = 0x7FF;
+// A normal double is (2^52 + fraction) * 2^(biased - 1075); a subnormal one fraction * 2^-1074.
+constexpr int32_t kExponentBias = 1075;
+constexpr int32_t kSubnormalExponent = 1 - kExponentBias;
+
+// The digits up to the last one that is not "0", looked for from `end` down: past the value's
+// exact digits there are only padding "0"s.  Integers may end in many "0"s, so blocks of 32 are
+// passed over first, four 64-bit words at a time.
+int32_t countSignificant(const char *digits, int32_t end) {
     constexpr uint64_t kEightZeros = 0x3030303030303030ull;
     constexpr int32_t kWord = int32_t(sizeof(uint64_t));
     constexpr int32_t kBlock = 4 * kWord;
-    int32_t n = kGeneratedDigits;
+    int32_t n = end;
     while (n >= kBlock) {
         uint64_t differs = 0;
         for (int32_t k = 0; k < kBlock; k += kWord) {
@@ -50,12 +59,36 @@ bool useScientific(uint32_t flags, int32_t decimalPosition) {
 
 }  // namespace
 
+// Where the value's decimal digits must end.  A nonzero double is an odd integer m times 2^e;
+// for e < 0 that is m * 5^-e / 10^-e, so its exact decimal expansion stops at the -e-th place
+// after the point, and for e >= 0 it is an integer.  Counted from the first digit (the point
+// lies decimalPosition digits after it) that is decimalPosition + max(-e, 0) digits, so every
+// generated digit from there on is a padding "0": the exact digits are all there when there are
+// at most 255 of them, and the bound is past 255 when there are more.
+int32_t exactDigitBound(double value, int32_t decimalPosition) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    uint64_t mantissa = bits & kFractionMask;
+    const int32_t biased = int32_t((bits >> kFractionBits) & kExponentMask);
+    int32_t exponent = kSubnormalExponent;
+    if (biased != 0) {
+        mantissa |= uint64_t(1) << kFractionBits;
+        exponent = biased - kExponentBias;
+    }
+    if (mantissa == 0) return 0;
+    exponent += __builtin_ctzll(mantissa);  // make m odd
+    const int32_t bound = decimalPosition + (exponent < 0 ? -exponent : 0);
+    if (bound < 0) return 0;
+    return bound < kGeneratedDigits ? bound : kGeneratedDigits;
+}
+
 bool generateDigits(FormatState &s, int32_t *result) {
     const uint32_t flags = s.format.flags;
     GeneratedDigits g;
     int32_t negative = 0;
     g.digits = UTecvt(s.req.value, kGeneratedDigits, &g.decimalPosition, &negative);
-    g.significant = countSignificant(g.digits);
+    g.significant =
+        countSignificant(g.digits, exactDigitBound(s.req.value, g.decimalPosition));
     s.digits.negative = negative;
     if ((flags & FMT_FLAG_PERCENT) && s.req.value != 0.0) g.decimalPosition += kPercentShift;
 

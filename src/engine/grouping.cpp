@@ -6,7 +6,21 @@
 namespace qv {
 
 namespace {
+
 constexpr int32_t kGroupDigits = 3;
+
+// The whole grouped text fits: from the right, each group of three moves `separators` places
+// less than the one after it, with a separator behind it.  Once every separator is placed the
+// units in front already stand where they belong.
+void moveGroupsRight(uint16_t *o, uint32_t n, uint32_t separators, uint16_t separator) {
+    uint32_t from = n;
+    uint32_t to = n + separators;
+    while (to > from) {
+        for (int32_t k = 0; k < kGroupDigits; ++k) o[--to] = o[--from];
+        o[--to] = separator;
+    }
+}
+
 }  // namespace
 
 void insertOutputUnit(FormatState &s, uint32_t at, uint16_t unit) {
@@ -41,7 +55,13 @@ void groupThousands(FormatState &s) {
     if (separators == 0) return;
     const uint16_t separator = uint8_t(s.settings.thousandSep);
     const uint32_t limit = s.walk.limit;
-    uint32_t to = n + separators;  // one past the unit being written
+    const uint32_t grown = n + separators;
+    if (grown <= limit) {
+        moveGroupsRight(o, n, separators, separator);
+        s.out = grown;
+        return;
+    }
+    uint32_t to = grown;  // one past the unit being written
     int32_t inGroup = 0;
     for (uint32_t from = n; from > first;) {
         if (inGroup == kGroupDigits) {
@@ -52,8 +72,7 @@ void groupThousands(FormatState &s) {
         if (--to < limit) o[to] = o[from];
         ++inGroup;
     }
-    const uint32_t grown = n + separators;
-    s.out = grown < limit ? grown : limit;
+    s.out = limit;
 }
 
 }  // namespace qv

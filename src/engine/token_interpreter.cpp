@@ -48,27 +48,6 @@ void groupIfPending(FormatState &s) {
     s.walk.groupPending = false;
 }
 
-void startWalk(FormatState &s) {
-    const FMTCompiledFormat &f = s.format;
-    TokenWalk &w = s.walk;
-    w.token = 0;
-    w.read = 0;
-    w.intPlaceholdersLeft = w.intPlaceholdersAtStart = f.intPlaceholders;
-    w.fracPlaceholdersLeft = f.fracPlaceholders;
-    w.expPlaceholdersLeft = f.expPlaceholders;
-    w.intDigitsLeft = s.digits.intDigitCount;
-    w.fracDigitsLeft = s.digits.fracDigitCount;
-    w.expDigitsLeft = s.digits.expDigitCount;
-    w.start = s.out;
-    w.limit = writeBound(s.req.capacity);
-    w.groupStart = s.out;
-    w.inInteger = true;
-    w.inExponent = false;
-    w.groupPending = false;
-    w.grouped = false;
-    if (s.digits.negative && (f.flags & FMT_FLAG_DIGITS) && !(f.flags & FMT_FLAG_GENERAL))
-        putUnit(s, '-');
-}
 
 // A literal unit.  Once an integer placeholder has been used, the integer digits that outnumber
 // the placeholders still to come stand before the literal.
@@ -246,8 +225,34 @@ int32_t writeCodedToken(FormatState &s, uint32_t code) {
 
 }  // namespace
 
+void startWalk(FormatState &s) {
+    const FMTCompiledFormat &f = s.format;
+    TokenWalk &w = s.walk;
+    w.token = 0;
+    w.read = 0;
+    w.intPlaceholdersLeft = w.intPlaceholdersAtStart = f.intPlaceholders;
+    w.fracPlaceholdersLeft = f.fracPlaceholders;
+    w.expPlaceholdersLeft = f.expPlaceholders;
+    w.intDigitsLeft = s.digits.intDigitCount;
+    w.fracDigitsLeft = s.digits.fracDigitCount;
+    w.expDigitsLeft = s.digits.expDigitCount;
+    w.start = s.out;
+    w.limit = writeBound(s.req.capacity);
+    w.groupStart = s.out;
+    w.inInteger = true;
+    w.inExponent = false;
+    w.groupPending = false;
+    w.grouped = false;
+    if (s.digits.negative && (f.flags & FMT_FLAG_DIGITS) && !(f.flags & FMT_FLAG_GENERAL))
+        putUnit(s, '-');
+}
+
 void interpretTokens(FormatState &s) {
     startWalk(s);
+    if (!writePlainNumber(s)) walkTokens(s);
+}
+
+void walkTokens(FormatState &s) {
     TokenWalk &w = s.walk;
     while (w.token < s.format.tokenCount && s.out < s.req.capacity) {
         const uint32_t word = s.format.tokens[w.token];

@@ -38,6 +38,19 @@ enum class CarryRoom {
 // digit text not shown, is above "4".
 void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room);
 
+// Sets the walk's cursor, counts and marks from the format and the digit text, and writes the
+// minus sign of a negative value shown through digit placeholders.
+void startWalk(FormatState &s);
+
+// The plain fixed-layout number ("#,##0.00" and its kin) in one pass, after the walk has
+// started.  Returns false, having written nothing, for every other program or call; the token
+// walk then writes the text.
+bool writePlainNumber(FormatState &s);
+
+// The token walk after startWalk, for every program (interpretTokens tries the plain route
+// first).
+void walkTokens(FormatState &s);
+
 // Raises the exponent text of the digit text by one (its magnitude down for a negative one).
 void raiseExponent(FormatState &s);
 

@@ -35,6 +35,9 @@ int32_t QVUTSetLanguage(const char *language);
 /* Replaces one string resource (a byte string in Windows-1252) for this process; NULL restores
  * the built-in text.  For hosts and tests that bring their own texts. */
 int32_t QVUTSetString(int32_t id, const char *text);
+/* UTecvt by its general big-integer route alone (slower; the same digits).  For tests that check
+ * the fast routes against it. */
+char *QVUTecvtBigInt(double value, int32_t digits, int32_t *decimalPosition, int32_t *negative);
 /* Empties the cache, freeing its blocks. */
 void QVUTCacheClear(void);
 

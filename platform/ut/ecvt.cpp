@@ -1,101 +1,63 @@
-// UTecvt: the leading decimal digits of a double's exact binary value.
+// UTecvt: the leading decimal digits of a double's exact binary value, correctly rounded.
 //
-// A finite double is m * 2^e with an integer m below 2^53.  For e >= 0 its digits are those of
-// the integer m * 2^e; for e < 0 they are those of m * 5^-e, because m * 2^e = m * 5^-e / 10^-e.
-// Either way the value's exact decimal expansion is the decimal text of one big integer, which
-// is built in 32-bit limbs and printed nine digits at a time.  Typical values (a few integer
-// digits and a short binary fraction) need only a handful of limbs, so this stays cheap even
-// though the caller asks for 255 digits: every digit after the last significant one is a "0".
-#include <cmath>
-#include <cstdint>
+// A finite double is m * 2^e with an integer m below 2^53, so its exact decimal expansion is
+// finite: the digits of the integer part and k = -e fraction digits.  Typical values (a few
+// integer digits and a short binary fraction) have only a few dozen significant digits before
+// the zeros, so the work depends on the value, not on the 255 digits a caller asks for.  Values
+// whose integer part fits 64 bits take the fixed-point route; the rest the big-integer route.
+// Both hand back the leading digits and whether anything nonzero follows, and the rounding to
+// the requested count is done here, once.
 #include <cstring>
 
+#include "ecvt_digits.h"
 #include "qv_ut.h"
 
 namespace {
 
-// 5^-1074 * 2^53 has about 2550 bits; 2^971 * 2^53 has 1024.  84 limbs of 32 bits cover both.
-constexpr int kMaxLimbs = 84;
-constexpr uint32_t kPow5_13 = 1220703125u;  // 5^13, the largest power of five below 2^31
-constexpr uint32_t kBillion = 1000000000u;  // printing base, nine digits per step
-constexpr int kMaxDecimalDigits = 780;      // 5^1074 * 2^53 has 767 decimal digits
+using qvut::DigitRun;
 
-struct BigInt {
-    uint32_t limb[kMaxLimbs];  // least significant first
-    int size = 0;
-
-    void set(uint64_t v) {
-        size = 0;
-        while (v) {
-            limb[size++] = uint32_t(v);
-            v >>= 32;
-        }
-    }
-    void mulSmall(uint32_t factor) {
-        uint64_t carry = 0;
-        for (int i = 0; i < size; ++i) {
-            uint64_t p = uint64_t(limb[i]) * factor + carry;
-            limb[i] = uint32_t(p);
-            carry = p >> 32;
-        }
-        if (carry) limb[size++] = uint32_t(carry);
-    }
-    void shiftLeft(int bits) {
-        int words = bits / 32, rest = bits % 32;
-        if (rest) {
-            uint32_t carry = 0;
-            for (int i = 0; i < size; ++i) {
-                uint32_t next = limb[i] >> (32 - rest);
-                limb[i] = (limb[i] << rest) | carry;
-                carry = next;
-            }
-            if (carry) limb[size++] = carry;
-        }
-        if (words) {
-            std::memmove(limb + words, limb, sizeof(uint32_t) * size_t(size));
-            std::memset(limb, 0, sizeof(uint32_t) * size_t(words));
-            size += words;
-        }
-    }
-    // Divides in place by `divisor` and returns the remainder.
-    uint32_t divSmall(uint32_t divisor) {
-        uint64_t rem = 0;
-        for (int i = size - 1; i >= 0; --i) {
-            uint64_t cur = (rem << 32) | limb[i];
-            limb[i] = uint32_t(cur / divisor);
-            rem = cur % divisor;
-        }
-        while (size > 0 && limb[size - 1] == 0) --size;
-        return uint32_t(rem);
-    }
+// The text of one thread's calls.  Most of a 255-digit text is padding, and padding is what the
+// previous call left there too.  So the buffer remembers where its padding starts: every byte from
+// paddedFrom up to digit 255 is a "0", apart from the terminator.  A call then writes only the
+// "0"s that its digits or a shorter earlier text displaced, instead of some two hundred of them
+// every time.  A new thread's buffer holds zero bytes: nothing is padded yet.
+struct DigitBuffer {
+    // The requested digits, the rounding digit, and room for a route's last whole chunk.
+    char text[QVUT_ECVT_MAX_DIGITS + 1 + qvut::kDigitHeadroom];
+    int paddedFrom = QVUT_ECVT_MAX_DIGITS;
+    int terminator = QVUT_ECVT_MAX_DIGITS;
 };
+thread_local DigitBuffer tBuffer;
 
-// Writes the decimal digits of the integer into `out` (most significant first) and returns how
-// many were written.  Destroys the integer.
-int printDecimal(BigInt &n, char *out) {
-    char reversed[kMaxDecimalDigits + 9];
-    int count = 0;
-    while (n.size > 0) {
-        uint32_t chunk = n.divSmall(kBillion);
-        for (int k = 0; k < 9; ++k) {
-            reversed[count++] = char('0' + chunk % 10);
-            chunk /= 10;
-        }
-    }
-    while (count > 1 && reversed[count - 1] == '0') --count;
-    for (int i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-    return count;
+// The calling thread's block.  Not inlined on purpose: the compiler would otherwise recompute the
+// thread-local address (a call into the dynamic linker in a shared library) at every use instead
+// of keeping it in a register.
+__attribute__((noinline)) DigitBuffer *threadBuffer() { return &tBuffer; }
+
+// Pads and terminates a text of `digits` digits whose first `count` are in place, after a route
+// that wrote the bytes before `written`.
+void finishText(DigitBuffer &b, int digits, int count, int written) {
+    char *out = b.text;
+    // The old terminator is padding again, unless the route wrote over it.
+    if (b.terminator >= written && b.terminator < QVUT_ECVT_MAX_DIGITS) out[b.terminator] = '0';
+    int dirty = written > b.paddedFrom ? written : b.paddedFrom;
+    int padEnd = dirty < digits ? dirty : digits;
+    if (padEnd > count) std::memset(out + count, '0', size_t(padEnd - count));
+    out[digits] = 0;
+    b.terminator = digits;
+    // Now [count, digits) is padding; after the terminator only bytes before `dirty` may not be.
+    if (dirty <= digits + 1) b.paddedFrom = count;
+    else b.paddedFrom = dirty < QVUT_ECVT_MAX_DIGITS ? dirty : QVUT_ECVT_MAX_DIGITS;
 }
 
-thread_local char tDigits[QVUT_ECVT_MAX_DIGITS + 2];
+enum class Route { Fastest, BigIntegerOnly };
 
-}  // namespace
-
-extern "C" char *UTecvt(double value, int32_t digits, int32_t *decimalPosition,
-                        int32_t *negative) {
+char *convert(double value, int32_t digits, int32_t *decimalPosition, int32_t *negative,
+              Route route) {
     if (digits < 1) digits = 1;
     if (digits > QVUT_ECVT_MAX_DIGITS) digits = QVUT_ECVT_MAX_DIGITS;
-    char *out = tDigits;
+    DigitBuffer &buffer = *threadBuffer();
+    char *out = buffer.text;
     if (negative) *negative = value < 0 ? 1 : 0;
 
     uint64_t bits;
@@ -105,8 +67,7 @@ extern "C" char *UTecvt(double value, int32_t digits, int32_t *decimalPosition,
     // A zero, and the non-finite values which have no digits, give "000…" with the point after
     // the first digit, as for zero.
     if (biased == 0x7FF || (biased == 0 && mantissa == 0)) {
-        std::memset(out, '0', size_t(digits));
-        out[digits] = 0;
+        finishText(buffer, digits, 0, 0);
         if (decimalPosition) *decimalPosition = 1;
         return out;
     }
@@ -117,43 +78,24 @@ extern "C" char *UTecvt(double value, int32_t digits, int32_t *decimalPosition,
         mantissa |= uint64_t(1) << 52;
         exponent = biased - 1075;
     }
-    // Strip trailing zero bits so the big integer stays as small as possible.
-    while ((mantissa & 1) == 0) {
-        mantissa >>= 1;
-        ++exponent;
-    }
+    // Strip trailing zero bits: an odd mantissa keeps the integer and the fraction short.
+    int zeros = __builtin_ctzll(mantissa);
+    mantissa >>= zeros;
+    exponent += zeros;
 
-    BigInt n;
-    n.set(mantissa);
-    int fractionDigits = 0;  // the big integer is value * 10^fractionDigits
-    if (exponent > 0) {
-        n.shiftLeft(exponent);
-    } else if (exponent < 0) {
-        int k = -exponent;
-        fractionDigits = k;
-        for (; k >= 13; k -= 13) n.mulSmall(kPow5_13);
-        uint32_t rest = 1;
-        while (k-- > 0) rest *= 5;
-        if (rest > 1) n.mulSmall(rest);
-    }
+    // One digit more than asked for decides the rounding, together with the sticky mark.
+    DigitRun run;
+    if (route == Route::BigIntegerOnly ||
+        !qvut::fixedPointDigits(mantissa, exponent, digits + 1, out, &run))
+        qvut::bigIntDigits(mantissa, exponent, digits + 1, out, &run);
+    int point = run.point;
 
-    char all[kMaxDecimalDigits + 9];
-    int count = printDecimal(n, all);
-    int point = count - fractionDigits;
-
-    if (count <= digits) {
-        std::memcpy(out, all, size_t(count));
-        std::memset(out + count, '0', size_t(digits - count));
-    } else {
+    if (run.count > digits) {
         // Round to `digits` places: up when the rest exceeds one half, to even on an exact half.
-        std::memcpy(out, all, size_t(digits));
-        char first = all[digits];
-        bool above = first > '5';
-        if (first == '5') {
-            for (int i = digits + 1; i < count && !above; ++i) above = all[i] != '0';
-            if (!above) above = (out[digits - 1] - '0') % 2 == 1;
-        }
-        if (above) {
+        char first = out[digits];
+        bool up = first > '5' ||
+                  (first == '5' && (run.sticky || (out[digits - 1] - '0') % 2 == 1));
+        if (up) {
             int i = digits - 1;
             while (i >= 0 && out[i] == '9') out[i--] = '0';
             if (i >= 0) {
@@ -164,7 +106,21 @@ extern "C" char *UTecvt(double value, int32_t digits, int32_t *decimalPosition,
             }
         }
     }
-    out[digits] = 0;
+    finishText(buffer, digits, run.count < digits ? run.count : digits, run.end);
     if (decimalPosition) *decimalPosition = point;
     return out;
 }
+
+}  // namespace
+
+extern "C" {
+
+char *UTecvt(double value, int32_t digits, int32_t *decimalPosition, int32_t *negative) {
+    return convert(value, digits, decimalPosition, negative, Route::Fastest);
+}
+
+char *QVUTecvtBigInt(double value, int32_t digits, int32_t *decimalPosition, int32_t *negative) {
+    return convert(value, digits, decimalPosition, negative, Route::BigIntegerOnly);
+}
+
+}  // extern "C"

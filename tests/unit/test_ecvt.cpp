@@ -1,7 +1,9 @@
 // UTecvt of the platform library: exact, correctly rounded digits of the binary value.  The C
-// library's %e conversion is exact too and serves as the reference.
+// library's %e conversion is exact too and serves as the reference; the fast fixed-point route is
+// also checked against the library's own big-integer route, which serves every double.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -35,6 +37,26 @@ void expectDigits(double v, int digits) {
         EXPECT_EQ(point, wantPoint) << "value " << v;
     }
     EXPECT_EQ(negative, v < 0 ? 1 : 0);
+}
+
+// UTecvt against its big-integer route: the same digits, point and sign.
+void expectRoutesAgree(double v, int digits) {
+    int32_t point = 0, negative = 0, slowPoint = 0, slowNegative = 0;
+    std::string fast = UTecvt(v, digits, &point, &negative);
+    std::string slow = QVUTecvtBigInt(v, digits, &slowPoint, &slowNegative);
+    ASSERT_EQ(fast, slow) << "value " << v << " digits " << digits;
+    EXPECT_EQ(point, slowPoint) << "value " << v << " digits " << digits;
+    EXPECT_EQ(negative, slowNegative);
+}
+
+double fromParts(uint64_t mantissa, int exponent) { return std::ldexp(double(mantissa), exponent); }
+
+// The number of significant digits of the exact expansion (it has at most 767).
+int exactLength(double v) {
+    int32_t point, negative;
+    std::string d = QVUTecvtBigInt(v, 255, &point, &negative);
+    size_t last = d.find_last_not_of('0');
+    return last == std::string::npos ? 0 : int(last) + 1;
 }
 
 TEST(Ecvt, KnownValues) {
@@ -89,6 +111,68 @@ TEST(Ecvt, RandomDecimalValuesAgreeWithTheReference) {
         std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
         expectDigits(std::strtod(buf, nullptr), 255);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Values on either side of the fast route's limits: integers just below and above 2^64, and
+// fractions of 63, 64 and 65 bits, two limbs, and subnormals of up to 1074 bits.
+TEST(Ecvt, RouteBoundariesAgree) {
+    const double values[] = {18446744073709549568.0,  // the largest double below 2^64
+                             18446744073709551616.0,  // 2^64
+                             9223372036854775808.0,   // 2^63
+                             9007199254740993.0 * 2048, fromParts(9007199254740991, 11),
+                             fromParts(9007199254740991, 12), fromParts(1, 63), fromParts(1, -63),
+                             fromParts(1, -64), fromParts(1, -65), fromParts(9007199254740991, -63),
+                             fromParts(9007199254740991, -64), fromParts(9007199254740991, -65),
+                             fromParts(9007199254740991, -116), fromParts(9007199254740991, -117),
+                             fromParts(12345, -128), fromParts(12345, -129), 5e-324, 1e-310,
+                             2.2250738585072009e-308, 0.5, 0.25, 1.5, 4503599627370495.5};
+    for (double v : values)
+        for (int digits = 1; digits <= 255; ++digits) {
+            expectRoutesAgree(v, digits);
+            expectRoutesAgree(-v, digits);
+        }
+}
+
+TEST(Ecvt, RandomValuesOfEveryMagnitudeAgreeWithTheBigIntegerRoute) {
+    std::mt19937_64 rng(2024);
+    for (int i = 0; i < 200000; ++i) {
+        // A random mantissa of random width, at a random binary exponent.
+        int width = 1 + int(rng() % 53);
+        uint64_t mantissa = (rng() >> (64 - width)) | (uint64_t(1) << (width - 1));
+        int exponent = -1074 + int(rng() % (1074 + 1024 - 53));
+        double v = fromParts(mantissa, exponent);
+        if (v == 0 || !std::isfinite(v)) continue;
+        expectRoutesAgree(v, 1 + int(rng() % 255));
+        expectRoutesAgree(v, 255);
+    }
+}
+
+// A binary fraction's exact expansion ends in "5", so asking for one digit less than it has is
+// an exact tie, which goes to the even digit; one digit more shows it whole.
+TEST(Ecvt, ExactHalvesGoToEven) {
+    std::mt19937_64 rng(99);
+    int ties = 0;
+    for (int i = 0; i < 100000; ++i) {
+        int width = 1 + int(rng() % 53);
+        uint64_t mantissa = (rng() >> (64 - width)) | 1;
+        double v = fromParts(mantissa, -1 - int(rng() % 200));
+        int n = exactLength(v);
+        if (n < 2 || n > 256) continue;
+        ++ties;
+        expectDigits(v, n - 1);
+        expectRoutesAgree(v, n - 1);
+        if (n <= 255) expectRoutesAgree(v, n);
+    }
+    EXPECT_GT(ties, 50000);  // the sample really holds ties
+    int32_t point, negative;
+    EXPECT_STREQ(UTecvt(0.125, 2, &point, &negative), "12");  // 0.125: 2 is even
+    EXPECT_STREQ(UTecvt(0.375, 2, &point, &negative), "38");  // 0.375: 7 is odd
+    EXPECT_STREQ(UTecvt(99.5, 2, &point, &negative), "10");   // carry out: 100
+    EXPECT_EQ(point, 3);
 }
 
 }  // namespace

@@ -20,14 +20,41 @@ void initRecord(FMTCompiledFormat &f, int32_t attribute) {
     f.tokens[0] = 0;
 }
 
+// Tokens are copied in blocks of this many words, each a copy of fixed size.
+constexpr size_t kTokenBlockWords = 8;
+
+// One block of token words; the sizes are constants after inlining.
+inline void copyTokenBlock(FMTCompiledFormat &to, const FMTCompiledFormat &from, size_t at,
+                           size_t words) {
+    switch (words) {
+        case 8: std::memcpy(&to.tokens[at], &from.tokens[at], 8 * sizeof(uint32_t)); break;
+        case 4: std::memcpy(&to.tokens[at], &from.tokens[at], 4 * sizeof(uint32_t)); break;
+        case 2: std::memcpy(&to.tokens[at], &from.tokens[at], 2 * sizeof(uint32_t)); break;
+        default: to.tokens[at] = from.tokens[at]; break;
+    }
+}
+
+// Copies the header and the first tokenCount token words.  Every cached call makes this copy,
+// so it is written as copies of fixed size: a single copy of variable length becomes a string
+// instruction whose start-up costs more than the few dozen bytes of a typical format.
 void copyRecord(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
     int32_t count = from.tokenCount;
     if (count < 0) count = 0;
     if (count > FMT_MAX_TOKENS) count = FMT_MAX_TOKENS;
+    std::memcpy(&to, &from, kHeaderBytes);
+    to.tokenCount = count;
     // The first token word is read even when there are no tokens (a failed walk leaves it 0).
     size_t words = count > 0 ? size_t(count) : 1;
-    std::memcpy(&to, &from, kHeaderBytes + words * sizeof(uint32_t));
-    to.tokenCount = count;
+    size_t i = 0;
+    for (; i + kTokenBlockWords <= words; i += kTokenBlockWords)
+        copyTokenBlock(to, from, i, kTokenBlockWords);
+    // The rest, fewer than eight words, in halving blocks.
+    for (size_t block = kTokenBlockWords / 2; block > 0; block /= 2) {
+        if (i + block <= words) {
+            copyTokenBlock(to, from, i, block);
+            i += block;
+        }
+    }
 }
 
 // What a format token does to the record, by N = code - 256.

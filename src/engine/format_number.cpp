@@ -24,10 +24,8 @@ int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit) {
     return int32_t(uint16_t(FMTGetLOString(id, output, limit)));
 }
 
-int32_t formatNumber(const NumberRequest &request, int depth) {
-    FormatState s;
-    s.req = request;
-    s.depth = depth;
+// The whole call over a state whose request and depth are set.
+int32_t runRequest(FormatState &s) {
     std::memset(&s.settings, 0, sizeof s.settings);
     std::memset(&s.digits, 0, sizeof s.digits);
     std::memset(&s.date, 0, sizeof s.date);
@@ -73,6 +71,13 @@ int32_t formatNumber(const NumberRequest &request, int depth) {
     return int32_t(s.out);
 }
 
+int32_t formatNumber(const NumberRequest &request, int depth) {
+    FormatState s;
+    s.req = request;
+    s.depth = depth;
+    return runRequest(s);
+}
+
 }  // namespace qv
 
 extern "C" FMT_API int32_t FMTFormatNumber(FMTContext *context, FMTHandle chunkHandle,
@@ -83,9 +88,13 @@ extern "C" FMT_API int32_t FMTFormatNumber(FMTContext *context, FMTHandle chunkH
                                            uint16_t *digitBuffer, int32_t reserved,
                                            FMTHandle optionHandle) {
     if (!output) return 0;
-    qv::NumberRequest request = {context,     chunkHandle, output,        capacity,
-                                 formatId,    value,       dayOffset,     dateOptions,
-                                 numberOptions, attribute, colorOut,      cacheKey,
-                                 digitBuffer, reserved,    optionHandle};
-    return qv::formatNumber(request, 0);
+    // The request is built in place in the call's state: built apart and copied, its fields
+    // would be stored one by one and loaded back in wide blocks, which the processor cannot
+    // forward from the pending stores, and every call would wait for them.
+    qv::FormatState s;
+    s.req = {context,       chunkHandle, output,   capacity,    formatId,
+             value,         dayOffset,   dateOptions, numberOptions, attribute,
+             colorOut,      cacheKey,    digitBuffer, reserved,  optionHandle};
+    s.depth = 0;
+    return qv::runRequest(s);
 }

@@ -1,6 +1,9 @@
 # The Debian packages the build and tests need.  Sourced by the scripts in this folder.
-QV_PACKAGES=(g++ g++-multilib cmake make googletest libbenchmark-dev clang libclang-rt-14-dev
-             binutils valgrind)
+# Google Benchmark comes for both targets: libbenchmark-dev:i386 is the multiarch copy that the
+# i386 build links (it installs beside the x86-64 one; dpkg needs the i386 architecture added).
+# python3 writes the benchmark report (scripts/bench).
+QV_PACKAGES=(g++ g++-multilib cmake make googletest libbenchmark-dev libbenchmark-dev:i386 clang
+             libclang-rt-14-dev binutils valgrind python3)
 
 qv_ensure_packages() {
   local missing=()
@@ -10,10 +13,16 @@ qv_ensure_packages() {
   [[ ${#missing[@]} -eq 0 ]] && return 0
   if [[ $(id -u) -eq 0 ]]; then
     echo "installing: ${missing[*]}"
+    if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+      dpkg --add-architecture i386
+    fi
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
   else
     echo "missing Debian packages: ${missing[*]}" >&2
+    if [[ " ${missing[*]}" == *":i386"* ]]; then
+      echo "(the :i386 ones after: sudo dpkg --add-architecture i386 && sudo apt-get update)" >&2
+    fi
     echo "install them with: sudo apt-get install ${missing[*]}" >&2
     return 1
   fi

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Writes docs/performance.md from the results of scripts/bench.
+
+    bench_report.py RESULTS_DIR OUTPUT_MD
+
+RESULTS_DIR holds x86-64.json (and i386.json) from qv_bench, batch.txt from the whole-process
+comparison and the load averages before and after.  Every figure is the median over the
+repetitions of one run; the ratios compare figures of that same run.
+"""
+import datetime
+import glob
+import json
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+
+REFERENCE = "Reference/to_chars_fixed_2"
+GROUPED = "FormatNumber/cached/#,##0.00"
+GROUPED_BOUND = 2.0
+OTHER_BOUND = 3.0
+TOKEN_BOUND = 1.2 * 32
+THREAD_BOUND = 0.9
+BATCH_BOUND = 20.0
+
+
+def load_runs(path):
+    """name -> {"ns": median ns per call, "min": fastest repetition, "allocs": ..., "ips": ...}"""
+    if not os.path.exists(path):
+        return None, {}
+    with open(path) as f:
+        data = json.load(f)
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+            continue
+        r = runs.setdefault(b["run_name"], {"ns": [], "allocs": [], "ips": [], "threads": 1})
+        scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+        r["ns"].append(b["real_time"] * scale)
+        r["allocs"].append(b.get("allocs_per_call", 0.0))
+        r["ips"].append(b.get("items_per_second", 0.0))
+        r["threads"] = b.get("threads", 1)
+    figures = {}
+    for name, r in runs.items():
+        figures[name] = {
+            "ns": statistics.median(r["ns"]),
+            "min": min(r["ns"]),
+            "allocs": max(r["allocs"]),
+            "ips": statistics.median(r["ips"]),
+            "threads": r["threads"],
+        }
+    return data.get("context", {}), figures
+
+
+def command_line(args):
+    try:
+        return subprocess.run(args, capture_output=True, text=True, check=False).stdout.strip()
+    except OSError:
+        return ""
+
+
+def machine():
+    model = ""
+    for line in command_line(["lscpu"]).splitlines():
+        if line.startswith("Model name:"):
+            model = line.split(":", 1)[1].strip()
+    return f"{model or platform.processor()}, {os.cpu_count()} logical CPUs, {platform.system()} " \
+           f"{platform.release()}"
+
+
+def verdict(ok):
+    return "met" if ok else "**not met**"
+
+
+def fmt_ns(v):
+    return f"{v:.1f}" if v < 1000 else f"{v:,.0f}"
+
+
+def stubs():
+    found = []
+    for path in sorted(glob.glob("src/*/*.cpp")):
+        with open(path) as f:
+            first = f.readline()
+        if "not yet built" in first:
+            found.append(path)
+    return found
+
+
+def main():
+    results, output = sys.argv[1], sys.argv[2]
+    context, x64 = load_runs(os.path.join(results, "x86-64.json"))
+    _, i386 = load_runs(os.path.join(results, "i386.json"))
+    if not x64:
+        sys.exit("no x86-64 results")
+
+    def load(name):
+        path = os.path.join(results, name)
+        return open(path).read().strip() if os.path.exists(path) else "unknown"
+
+    lines = []
+    add = lines.append
+    add("# Performance")
+    add("")
+    add("Written by `scripts/bench`; run it again to refresh every figure below.")
+    add("")
+    add(f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
+    add(f"- Machine: {machine()}")
+    add(f"- Compiler: {command_line(['c++', '--version']).splitlines()[0]}, Release (-O3 -DNDEBUG), "
+        f"x86-64 and i386 (-m32 -msse2 -mfpmath=sse)")
+    add(f"- Google Benchmark {context.get('library_version', '') or '(Debian package)'}"
+        f"{', library built as debug' if context.get('library_build_type') == 'debug' else ''}")
+    add(f"- Load before: `{load('load-before.txt')}`")
+    add(f"- Load after: `{load('load-after.txt')}`")
+    add("")
+    add("Each figure is the median of the repetitions of one run (the fastest repetition is shown "
+        "too); the time is the wall time of one call, cycling through a fixed set of 10,000 values: "
+        "amounts up to a million in magnitude, both signs, 0 to 6 decimals, each the double "
+        "nearest to its decimal text (the date cases take the same set as day numbers of 1900 to "
+        "2099 with a time of day).  The machine is shared, so a high load average above means "
+        "noisy figures, the thread scaling most of all.")
+    missing = stubs()
+    if missing:
+        add("")
+        add("**Not yet built in this tree** (these files are stubs, so the figures of the paths "
+            "through them measure the frame only): " + ", ".join(f"`{m}`" for m in missing) + ".")
+    add("")
+
+    ref = x64.get(REFERENCE, {}).get("ns")
+    add("## Targets (x86-64)")
+    add("")
+    add("| Target | Measured | Bound | |")
+    add("|---|---|---|---|")
+    if ref:
+        for name in sorted(n for n in x64 if n.startswith("FormatNumber/cached/")):
+            ratio = x64[name]["ns"] / ref
+            bound = GROUPED_BOUND if name == GROUPED else OTHER_BOUND
+            code = name.split("/", 2)[2]
+            add(f"| `{code}` cached vs to_chars fixed 2 | {ratio:.2f}x "
+                f"({fmt_ns(x64[name]['ns'])} / {fmt_ns(ref)} ns) | at most {bound:.1f}x "
+                f"| {verdict(ratio <= bound)} |")
+    allocating = [n for n, f in x64.items() if f["allocs"] > 0 and not n.startswith("Reference")]
+    found = ", ".join(f"`{n}` {x64[n]['allocs']:.3g}" for n in allocating) or "none"
+    add(f"| heap allocations per call, every case | {found} | 0 | {verdict(not allocating)} |")
+    for kind in ("literals", "placeholders"):
+        small, big = x64.get(f"Tokens/{kind}/8"), x64.get(f"Tokens/{kind}/256")
+        if small and big:
+            ratio = big["ns"] / small["ns"]
+            add(f"| 256 vs 8 tokens ({kind}) | {ratio:.2f}x ({fmt_ns(big['ns'])} / "
+                f"{fmt_ns(small['ns'])} ns) | at most {TOKEN_BOUND:.1f}x | "
+                f"{verdict(ratio <= TOKEN_BOUND)} |")
+    threads = sorted((f["threads"], f["ips"]) for n, f in x64.items() if n.startswith("Threads/"))
+    one = next((ips for t, ips in threads if t == 1), None)
+    if one:
+        for t, ips in threads:
+            if t == 1:
+                continue
+            eff = ips / (t * one)
+            add(f"| throughput at {t} threads vs {t} x one | {eff:.2f} ({ips / 1e6:.1f} M/s vs "
+                f"{t} x {one / 1e6:.1f} M/s) | at least {THREAD_BOUND} | {verdict(eff >= THREAD_BOUND)} |")
+    batch = {}
+    if os.path.exists(os.path.join(results, "batch.txt")):
+        for line in open(os.path.join(results, "batch.txt")):
+            parts = line.split()
+            if len(parts) == 3:
+                batch[parts[0]] = (float(parts[1]), int(parts[2]))
+    if "qvfmt" in batch and len(batch) > 1:
+        q = batch["qvfmt"][0]
+        for peer, (t, n) in sorted(batch.items()):
+            if peer == "qvfmt":
+                continue
+            add(f"| qvfmt batch vs {peer}, {n:,} values, whole process | {t / q:.1f}x faster "
+                f"({q:.2f} s vs {t:.2f} s) | at least {BATCH_BOUND:.0f}x | {verdict(t / q >= BATCH_BOUND)} |")
+    else:
+        add("| qvfmt batch vs the JavaScript formatters | not measured (qvfmt not built, or node "
+            "or the peers script not at hand) | at least 20x | not measured |")
+    add("")
+
+    add("## All figures")
+    add("")
+    add("| Case | x86-64 ns/call | fastest | allocs/call | i386 ns/call | i386 allocs/call |")
+    add("|---|---|---|---|---|---|")
+    for name, f in x64.items():
+        if name.startswith("Threads/"):
+            continue
+        other = i386.get(name)
+        add(f"| `{name}` | {fmt_ns(f['ns'])} | {fmt_ns(f['min'])} | {f['allocs']:.3g} | "
+            f"{fmt_ns(other['ns']) if other else '-'} | {other['allocs'] if other else '-'} |")
+    add("")
+    add("## Threads")
+    add("")
+    add("Each thread formats with a context and option handle of its own; all share the chunk "
+        "store and the cache of compiled formats (`#,##0.00`, cached).")
+    add("")
+    add("| Threads | x86-64 calls/s | per thread | vs one thread | i386 calls/s |")
+    add("|---|---|---|---|---|")
+    i386_threads = {f["threads"]: f["ips"] for n, f in i386.items() if n.startswith("Threads/")}
+    for t, ips in threads:
+        other = i386_threads.get(t)
+        add(f"| {t} | {ips / 1e6:.1f} M | {ips / t / 1e6:.1f} M | "
+            f"{ips / (t * one):.2f} | {f'{other / 1e6:.1f} M' if other else '-'} |")
+    add("")
+    add("## Whole process")
+    add("")
+    if batch:
+        add(f"`#,##0.00` over amounts of the same kind, one a line, through standard input to "
+            f"standard output (`qvfmt` in batch mode; the JavaScript formatters in Node.js, as "
+            f"timed by the peers script).")
+        add("")
+        add("| Program | Seconds | ns per value |")
+        add("|---|---|---|")
+        for name, (t, n) in sorted(batch.items()):
+            add(f"| {name} | {t:.3f} | {t * 1e9 / n:,.0f} |")
+    else:
+        add("Not measured: `build/bin/qvfmt` was not built in this tree, or Node.js or the peers "
+            "script was not at hand.")
+    add("")
+    with open(output, "w") as f:
+        f.write("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()

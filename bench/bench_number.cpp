@@ -1,5 +1,6 @@
 // FMTFormatNumber over the value set: each format cached and uncached, the token-count pairs,
 // and many threads with contexts of their own sharing one cache.
+#include <charconv>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,16 @@ void formatNumberCase(benchmark::State &state, FormatCase c, FMTHandle cacheKey)
     });
 }
 
+void referenceCase(benchmark::State &state) {
+    const std::vector<double> &values = amounts();
+    char text[64];
+    runOverValues(state, [&](size_t i) {
+        auto result = std::to_chars(text, text + sizeof text, values[i],
+                                    std::chars_format::fixed, 2);
+        return result.ptr - text;
+    });
+}
+
 void registerAll() {
     for (const FormatCase &c : kFormatCases) {
         benchmark::RegisterBenchmark((std::string("FormatNumber/cached/") + c.name).c_str(),
@@ -77,6 +88,13 @@ void registerAll() {
                                                  kFormatCases[0], kCacheKey);
     for (unsigned n = 1; n < cores; n *= 2) threads->Threads(int(n));
     threads->Threads(int(cores))->UseRealTime();
+
+    // The same thread counts over the reference conversion, which shares nothing: the scaling
+    // that the machine itself allows at the time of the run.
+    auto *reference = benchmark::RegisterBenchmark("Threads/reference/to_chars_fixed_2",
+                                                   referenceCase);
+    for (unsigned n = 1; n < cores; n *= 2) reference->Threads(int(n));
+    reference->Threads(int(cores))->UseRealTime();
 }
 
 const bool kRegistered = (registerAll(), true);

@@ -36,9 +36,12 @@ def load_runs(path):
     for b in data["benchmarks"]:
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
-        r = runs.setdefault(b["run_name"], {"ns": [], "allocs": [], "ips": [], "threads": 1})
+        r = runs.setdefault(b["run_name"],
+                            {"ns": [], "cpu": [], "allocs": [], "ips": [], "threads": 1})
         scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
         r["ns"].append(b["real_time"] * scale)
+        # CPU time of one thread's calls; with many threads, per call of that thread.
+        r["cpu"].append(b["cpu_time"] * scale)
         r["allocs"].append(b.get("allocs_per_call", 0.0))
         r["ips"].append(b.get("items_per_second", 0.0))
         r["threads"] = b.get("threads", 1)
@@ -47,6 +50,7 @@ def load_runs(path):
         figures[name] = {
             "ns": statistics.median(r["ns"]),
             "min": min(r["ns"]),
+            "cpu": statistics.median(r["cpu"]),
             "allocs": max(r["allocs"]),
             "ips": statistics.median(r["ips"]),
             "threads": r["threads"],
@@ -150,7 +154,11 @@ def main():
             add(f"| 256 vs 8 tokens ({kind}) | {ratio:.2f}x ({fmt_ns(big['ns'])} / "
                 f"{fmt_ns(small['ns'])} ns) | at most {TOKEN_BOUND:.1f}x | "
                 f"{verdict(ratio <= TOKEN_BOUND)} |")
-    threads = sorted((f["threads"], f["ips"]) for n, f in x64.items() if n.startswith("Threads/"))
+    threads = sorted((f["threads"], f["ips"]) for n, f in x64.items()
+                     if n.startswith("Threads/cached/"))
+    thread_cpu = {f["threads"]: f["cpu"] for n, f in x64.items() if n.startswith("Threads/cached/")}
+    machine_threads = {f["threads"]: f["ips"] for n, f in x64.items()
+                       if n.startswith("Threads/reference/")}
     one = next((ips for t, ips in threads if t == 1), None)
     if one:
         for t, ips in threads:
@@ -193,13 +201,26 @@ def main():
     add("Each thread formats with a context and option handle of its own; all share the chunk "
         "store and the cache of compiled formats (`#,##0.00`, cached).")
     add("")
-    add("| Threads | x86-64 calls/s | per thread | vs one thread | i386 calls/s |")
-    add("|---|---|---|---|---|")
-    i386_threads = {f["threads"]: f["ips"] for n, f in i386.items() if n.startswith("Threads/")}
+    add("The reference conversion run the same way shares nothing between threads, so its "
+        "scaling is what the machine allowed during the run; the engine cannot scale better.")
+    add("")
+    add("The CPU time of one call on each thread shows contention apart from the machine's "
+        "load: threads that wait for each other (a lock, a cache line written by all) spend more "
+        "CPU per call as they are added; threads that merely share the cores do not.")
+    add("")
+    add("| Threads | x86-64 calls/s | per thread | vs one thread | reference vs one thread "
+        "| CPU ns per call | i386 calls/s |")
+    add("|---|---|---|---|---|---|---|")
+    i386_threads = {f["threads"]: f["ips"] for n, f in i386.items()
+                    if n.startswith("Threads/cached/")}
+    ref_one = machine_threads.get(1)
     for t, ips in threads:
         other = i386_threads.get(t)
+        ref_t = machine_threads.get(t)
+        ref_eff = f"{ref_t / (t * ref_one):.2f}" if ref_t and ref_one else "-"
         add(f"| {t} | {ips / 1e6:.1f} M | {ips / t / 1e6:.1f} M | "
-            f"{ips / (t * one):.2f} | {f'{other / 1e6:.1f} M' if other else '-'} |")
+            f"{ips / (t * one):.2f} | {ref_eff} | {thread_cpu[t]:.1f} | "
+            f"{f'{other / 1e6:.1f} M' if other else '-'} |")
     add("")
     add("## Whole process")
     add("")

@@ -1,6 +1,7 @@
 // The digit generator alone, the reference conversion, and the parts of a cached call's frame.
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 
 #include "bench_support.h"
 #include "qv_da.h"
@@ -89,6 +90,26 @@ void formatGeneralBuiltIn(benchmark::State &state) {
     });
 }
 BENCHMARK(formatGeneralBuiltIn)->Name("FormatNumber/built_in_general");
+
+}  // namespace
+
+}  // namespace qvbench
+
+namespace qvbench {
+
+namespace {
+
+// The counter itself: one allocation per call must show as 1, so that the 0 of every other case
+// means what it says.
+void countedAllocation(benchmark::State &state) {
+    runOverValues(state, [&](size_t i) {
+        void *block = std::malloc(16 + i % 16);
+        benchmark::DoNotOptimize(block);
+        std::free(block);
+        return i;
+    });
+}
+BENCHMARK(countedAllocation)->Name("Harness/one_malloc_per_call");
 
 }  // namespace
 

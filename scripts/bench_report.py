@@ -144,7 +144,8 @@ def main():
             add(f"| `{code}` cached vs to_chars fixed 2 | {ratio:.2f}x "
                 f"({fmt_ns(x64[name]['ns'])} / {fmt_ns(ref)} ns) | at most {bound:.1f}x "
                 f"| {verdict(ratio <= bound)} |")
-    allocating = [n for n, f in x64.items() if f["allocs"] > 0 and not n.startswith("Reference")]
+    # The harness case allocates on purpose: it shows that the counter counts.
+    allocating = [n for n, f in x64.items() if f["allocs"] > 0 and not n.startswith("Harness/")]
     found = ", ".join(f"`{n}` {x64[n]['allocs']:.3g}" for n in allocating) or "none"
     add(f"| heap allocations per call, every case | {found} | 0 | {verdict(not allocating)} |")
     for kind in ("literals", "placeholders"):

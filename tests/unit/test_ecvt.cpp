@@ -113,10 +113,6 @@ TEST(Ecvt, RandomDecimalValuesAgreeWithTheReference) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Values on either side of the fast route's limits: integers just below and above 2^64, and
 // fractions of 63, 64 and 65 bits, two limbs, and subnormals of up to 1074 bits.
 TEST(Ecvt, RouteBoundariesAgree) {

@@ -1,6 +1,12 @@
 // Option records per handle, with the en-US settings as the default of every new handle.
+//
+// Formatting calls read the settings once per value, from many threads at a time, while options
+// change rarely.  So reads take no lock: each handle publishes an immutable table of its options,
+// and a change builds a new table and publishes it.  Tables that were replaced are kept until the
+// handle is destroyed, since a reader may still be copying out of one.
+#include <atomic>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -8,9 +14,28 @@
 
 namespace {
 
+struct Option {
+    int32_t id;
+    int32_t size;
+    unsigned char bytes[QVDA_MAX_OPTION];
+};
+
+using Table = std::vector<Option>;
+
 struct Options {
-    std::mutex mutex;
-    std::map<int32_t, std::vector<unsigned char>> values;
+    std::mutex writeMutex;
+    std::atomic<const Table *> current{nullptr};
+    std::vector<std::unique_ptr<Table>> tables;  // every table ever published, newest last
+
+    // Publishes a copy of the current table changed by `edit`; callers hold writeMutex.
+    template <typename Edit>
+    bool change(Edit edit) {
+        auto next = std::make_unique<Table>(tables.empty() ? Table() : *tables.back());
+        if (!edit(*next)) return false;
+        current.store(next.get(), std::memory_order_release);
+        tables.push_back(std::move(next));
+        return true;
+    }
 };
 
 Options *optionsOf(FMTHandle handle) { return reinterpret_cast<Options *>(handle); }
@@ -61,9 +86,10 @@ FMTHandle QVDACreate(void) {
     Options *o = new Options;
     FMTIntlSettings s;
     QVDALocaleSettings("en-US", &s);
-    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&s);
-    o->values[FMT_OPTION_INTL].assign(bytes, bytes + sizeof s);
-    o->values[FMT_OPTION_TIMEFORMAT].assign(4, 0);
+    const uint32_t timeFormat = 0;
+    QVDASetOption(reinterpret_cast<FMTHandle>(o), FMT_OPTION_INTL, &s, sizeof s);
+    QVDASetOption(reinterpret_cast<FMTHandle>(o), FMT_OPTION_TIMEFORMAT, &timeFormat,
+                  sizeof timeFormat);
     return reinterpret_cast<FMTHandle>(o);
 }
 
@@ -72,29 +98,49 @@ void QVDADestroy(FMTHandle handle) { delete optionsOf(handle); }
 int32_t QVDASetOption(FMTHandle handle, int32_t optionId, const void *data, int32_t size) {
     Options *o = optionsOf(handle);
     if (!o || !data || size < 0 || size > QVDA_MAX_OPTION) return -1;
-    const unsigned char *bytes = static_cast<const unsigned char *>(data);
-    std::lock_guard<std::mutex> lock(o->mutex);
-    o->values[optionId].assign(bytes, bytes + size);
+    std::lock_guard<std::mutex> lock(o->writeMutex);
+    o->change([&](Table &t) {
+        Option value{optionId, size, {}};
+        std::memcpy(value.bytes, data, size_t(size));
+        for (Option &existing : t)
+            if (existing.id == optionId) {
+                existing = value;
+                return true;
+            }
+        t.push_back(value);
+        return true;
+    });
     return 0;
 }
 
 int32_t QVDARemoveOption(FMTHandle handle, int32_t optionId) {
     Options *o = optionsOf(handle);
     if (!o) return -1;
-    std::lock_guard<std::mutex> lock(o->mutex);
-    return o->values.erase(optionId) ? 0 : -1;
+    std::lock_guard<std::mutex> lock(o->writeMutex);
+    bool removed = o->change([&](Table &t) {
+        for (size_t i = 0; i < t.size(); ++i)
+            if (t[i].id == optionId) {
+                t.erase(t.begin() + long(i));
+                return true;
+            }
+        return false;
+    });
+    return removed ? 0 : -1;
 }
 
 int32_t DAGetOption(FMTHandle handle, int32_t optionId, void *buffer, int32_t *size) {
     Options *o = optionsOf(handle);
     if (!o || !buffer || !size || *size < 0) return -1;
-    std::lock_guard<std::mutex> lock(o->mutex);
-    auto it = o->values.find(optionId);
-    if (it == o->values.end()) return -1;
-    size_t n = it->second.size() < size_t(*size) ? it->second.size() : size_t(*size);
-    std::memcpy(buffer, it->second.data(), n);
-    *size = int32_t(n);
-    return 0;
+    const Table *t = o->current.load(std::memory_order_acquire);
+    if (!t) return -1;
+    for (const Option &option : *t) {
+        if (option.id != optionId) continue;
+        int32_t n = option.size < *size ? option.size : *size;
+        std::memcpy(buffer, option.bytes, size_t(n));
+        *size = n;
+        return 0;
+    }
+    return -1;
 }
 
 }  // extern "C"

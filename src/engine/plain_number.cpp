@@ -8,6 +8,8 @@
 // rounded where its shown fraction ends and grouped when a thousands token asked for it.  This
 // file writes exactly that, with the interpreter's own rounding and grouping, and leaves every
 // other program, and every call where a bound could cut the text, to the token walk.
+#include <cstring>
+
 #include "token_steps.h"
 
 namespace qv {
@@ -27,11 +29,6 @@ bool isPlaceholder(uint32_t word) {
     return word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_ZERO) ||
            word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_OPTIONAL) ||
            word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_SPACE);
-}
-
-// Text around the number: a literal unit or the percent sign.
-bool isPlainText(uint32_t word) {
-    return !(word & FMT_TOKEN_CODED) || word == (FMT_TOKEN_CODED | FMT_TOKEN_PERCENT);
 }
 
 uint16_t textUnit(uint32_t word) {
@@ -56,62 +53,90 @@ struct PlainProgram {
     int32_t backFrom;
     bool hasPoint;
     bool grouped;    // a thousands token stands in the integer run
-    bool blankFill;  // the integer run has a "?" placeholder
 };
 
-// The parts of a plain program in the order they come.
-enum class Part { kFront, kInteger, kFraction, kBack };
+// Text around the number: a literal unit or the percent sign.
+bool isPlainText(uint32_t word) {
+    return !(word & FMT_TOKEN_CODED) || word == (FMT_TOKEN_CODED | FMT_TOKEN_PERCENT);
+}
 
-// Recognises a plain program in one pass over its tokens, and checks the compiled placeholder
-// counts against it.
+bool isThousands(uint32_t word) { return word == (FMT_TOKEN_CODED | FMT_TOKEN_THOUSANDS); }
+
+bool hasBlankPlaceholder(const uint32_t *tokens, int32_t from, int32_t to) {
+    for (int32_t i = from; i < to; ++i)
+        if (tokens[i] == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_SPACE)) return true;
+    return false;
+}
+
+// Recognises a plain program, and checks the compiled placeholder counts against it.  Every
+// call makes this pass, so each part is one tight loop over its tokens: the text in front, the
+// integer run (placeholders and thousands tokens; its last token must be a placeholder, or a
+// thousands token would group at the point or at the text behind), the point and the fraction
+// placeholders, the text behind; any other token, or one out of this order, ends the program
+// short of its last token.
 bool parsePlain(const FMTCompiledFormat &f, PlainProgram &p) {
     const uint32_t *tokens = f.tokens;
     const int32_t count = f.tokenCount;
     if (count > kPlainMaxTokens) return false;
-    Part part = Part::kFront;
-    int32_t intCount = 0;
-    int32_t fracCount = 0;
-    bool afterThousands = false;  // the integer run so far ends with a thousands token
-    p.intFrom = -1;
-    p.intEnd = p.fracFrom = p.fracEnd = 0;
-    p.hasPoint = p.grouped = p.blankFill = false;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t word = tokens[i];
-        if (isPlaceholder(word)) {
-            if (part == Part::kFront) part = Part::kInteger;
-            if (part == Part::kInteger) {
-                ++intCount;
-                p.blankFill |= fillOf(word) == ' ';
-                p.intEnd = i + 1;
-                afterThousands = false;
-            } else if (part == Part::kFraction) {
-                ++fracCount;
-                p.fracEnd = i + 1;
-            } else {
-                return false;  // a placeholder behind the number's text
-            }
-        } else if (word == (FMT_TOKEN_CODED | FMT_TOKEN_THOUSANDS)) {
-            if (part != Part::kFront && part != Part::kInteger) return false;
-            part = Part::kInteger;
-            p.grouped = afterThousands = true;
-        } else if (word == (FMT_TOKEN_CODED | FMT_TOKEN_DECIMAL_POINT)) {
-            // A thousands token right before the point would group at the point itself.
-            if (part != Part::kInteger || afterThousands || intCount == 0) return false;
-            part = Part::kFraction;
-            p.hasPoint = true;
-            p.fracFrom = p.fracEnd = i + 1;
-        } else if (isPlainText(word)) {
-            if (afterThousands) return false;  // a thousands token after the last placeholder
-            if (part != Part::kFront) part = Part::kBack;
-        } else {
-            return false;
-        }
-        if (part == Part::kInteger && p.intFrom < 0) p.intFrom = i;
+    int32_t i = 0;
+    while (i < count && isPlainText(tokens[i])) ++i;
+    p.intFrom = i;
+    int32_t thousands = 0;
+    for (; i < count; ++i) {
+        if (isThousands(tokens[i])) ++thousands;
+        else if (!isPlaceholder(tokens[i])) break;
     }
-    if (intCount == 0 || afterThousands) return false;
-    if (!p.hasPoint) p.fracFrom = p.fracEnd = p.intEnd;
-    p.backFrom = p.fracEnd;
-    return intCount == f.intPlaceholders && fracCount == f.fracPlaceholders;
+    p.intEnd = i;
+    if (i == p.intFrom || !isPlaceholder(tokens[i - 1])) return false;
+    p.grouped = thousands > 0;
+    p.hasPoint = i < count && tokens[i] == (FMT_TOKEN_CODED | FMT_TOKEN_DECIMAL_POINT);
+    if (p.hasPoint) ++i;
+    p.fracFrom = i;
+    while (i < count && isPlaceholder(tokens[i])) ++i;
+    p.fracEnd = p.backFrom = i;
+    while (i < count && isPlainText(tokens[i])) ++i;
+    return i == count && p.intEnd - p.intFrom - thousands == f.intPlaceholders &&
+           p.fracEnd - p.fracFrom == f.fracPlaceholders;
+}
+
+// Copies n units, four at a time while four remain, then one by one.  The pointers never
+// overlap and n is a handful of digits: a byte-count copy would be a call into the C library,
+// and a vector loop would spend more on its checks than on the copy.
+constexpr int32_t kUnitsPerWord = int32_t(sizeof(uint64_t) / sizeof(uint16_t));
+
+void copyUnits(uint16_t *__restrict to, const uint16_t *__restrict from, int32_t n) {
+    int32_t k = 0;
+    for (; k + kUnitsPerWord <= n; k += kUnitsPerWord)
+        std::memcpy(to + k, from + k, sizeof(uint64_t));
+    for (; k < n; ++k) to[k] = from[k];
+}
+
+constexpr int32_t kGroupDigits = 3;
+
+// The integer digits with the thousands separator written between the groups of three from
+// the right, as groupThousands would insert it afterwards: ⌊(n − 1) / 3⌋ separators, so the
+// leading group has one to three digits.  Returns the units written.
+uint32_t writeGroupedDigits(uint16_t *o, const uint16_t *digits, int32_t n, uint16_t separator) {
+    const int32_t separators = (n - 1) / kGroupDigits;
+    const int32_t lead = n - separators * kGroupDigits;
+    o[0] = digits[0];
+    if (lead > 1) o[1] = digits[1];
+    if (lead > 2) o[2] = digits[2];
+    uint32_t at = uint32_t(lead);
+    for (int32_t from = lead; from < n; from += kGroupDigits) {
+        o[at] = separator;
+        o[at + 1] = digits[from];
+        o[at + 2] = digits[from + 1];
+        o[at + 3] = digits[from + 2];
+        at += 1 + kGroupDigits;
+    }
+    return at;
+}
+
+bool hasDigitUnit(const uint16_t *o, uint32_t from, uint32_t to) {
+    for (uint32_t i = from; i < to; ++i)
+        if (isDigitUnit(o[i])) return true;
+    return false;
 }
 
 }  // namespace
@@ -127,7 +152,7 @@ bool writePlainNumber(FormatState &s) {
     PlainProgram p;
     if (!parsePlain(f, p)) return false;
     // A "?" shows a blank instead of the digit of the value 0; the walk handles that order.
-    if (p.blankFill && s.req.value == 0.0) return false;
+    if (s.req.value == 0.0 && hasBlankPlaceholder(f.tokens, p.intFrom, p.intEnd)) return false;
 
     const uint32_t *tokens = f.tokens;
     const uint16_t *t = d.text;
@@ -143,16 +168,25 @@ bool writePlainNumber(FormatState &s) {
         if (const uint16_t fill = fillOf(tokens[i])) o[n++] = fill;
         --fills;
     }
-    for (int32_t k = 0; k < intDigits; ++k) o[n++] = t[k];
-    s.out = n;
     w.read = intDigits;
     w.intDigitsLeft = 0;
     w.intPlaceholdersLeft = 0;
-    if (f.fracPlaceholders == 0 && w.fracDigitsLeft > 0) {
-        roundOutput(s, t[d.fracStart], CarryRoom::kByLayout);
-        w.fracDigitsLeft = 0;
+    const bool roundsHere = f.fracPlaceholders == 0 && w.fracDigitsLeft > 0;
+    if (p.grouped && !roundsHere && !hasDigitUnit(o, w.start, n)) {
+        // Grouping would start at the first integer digit: the digits go out grouped at once.
+        w.grouped = true;
+        w.groupStart = n;
+        n += writeGroupedDigits(o + n, t, intDigits, uint8_t(s.settings.thousandSep));
+        s.out = n;
+    } else {
+        copyUnits(o + n, t, intDigits);
+        s.out = n + uint32_t(intDigits);
+        if (roundsHere) {
+            roundOutput(s, t[d.fracStart], CarryRoom::kByLayout);
+            w.fracDigitsLeft = 0;
+        }
+        if (p.grouped) groupThousands(s);
     }
-    if (p.grouped) groupThousands(s);
 
     n = s.out;
     int32_t read = w.read;

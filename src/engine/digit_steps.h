@@ -39,6 +39,12 @@ void layOutScientific(FormatState &s, const GeneratedDigits &g);
 // Step 7: drops the noise of the binary representation from the fraction.
 void cleanNoise(FormatState &s);
 
+// Steps 4 and 7 at once for the fixed layout of a value whose digits need no bound of the digit
+// text (integer digits among the generated ones, the last significant digit before the trim's
+// start) and whose fraction is not 0.9999...: the same text and counts as layOutFixed and
+// cleanNoise.  Returns false, for the two steps to do the work, when it does not apply.
+bool layOutFixedClean(FormatState &s, const GeneratedDigits &g);
+
 // Step 8: the exponent text after the digits, the terminator and digitLength.
 void appendExponentText(FormatState &s);
 

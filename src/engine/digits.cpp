@@ -92,11 +92,13 @@ bool generateDigits(FormatState &s, int32_t *result) {
     s.digits.negative = negative;
     if ((flags & FMT_FLAG_PERCENT) && s.req.value != 0.0) g.decimalPosition += kPercentShift;
 
-    if (useScientific(flags, g.decimalPosition))
+    if (useScientific(flags, g.decimalPosition)) {
         layOutScientific(s, g);
-    else
+        cleanNoise(s);
+    } else if (!layOutFixedClean(s, g)) {
         layOutFixed(s, g);
-    cleanNoise(s);
+        cleanNoise(s);
+    }
     appendExponentText(s);
     fetchIntlSettings(s);
 

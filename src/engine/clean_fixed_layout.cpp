@@ -1,0 +1,160 @@
+// Fixed layout and noise clean-up in one pass, for the values that need neither bound of the
+// digit text: the common case of every fixed format.
+//
+// The layout would copy the value's exact digits (a few dozen for a typical amount: 0.1 has 55)
+// and the clean-up would then cut most of them off again at the first run of four "0"s or "9"s.
+// Everything the two steps decide follows from the generated digits and three numbers: where
+// the point goes, how many fraction digits the exact expansion has (its last significant digit
+// is known, see exactDigitBound) and the fraction-placeholder count.  So the fraction is read
+// where UTecvt left it, the noise run is looked for there, and only the digits that stay are
+// written.  Units after the terminator are not written; nothing reads them.
+#include <cstring>
+
+#include "digit_steps.h"
+
+namespace qv {
+
+namespace {
+
+// Fractions of up to this many digits are taken as they stand, and this many equal "0"s or
+// "9"s in a row, from the second fraction digit on, are noise (as in cleanNoise).
+constexpr int32_t kNoiseMinFraction = 5;
+constexpr int32_t kNoiseRun = 4;
+
+// The fraction of the fixed layout, before the clean-up: `zeros` "0"s (a value below 0.1 has
+// them after the point), then the generated digits up to the last significant one, then the
+// "0"s of the padding up to the placeholder count.
+struct FixedFraction {
+    const char *digits;  // fraction digit k (zeros <= k < significant) is digits[k]
+    int32_t zeros;
+    int32_t significant;  // fraction digits up to the last one that is not "0"
+    int32_t length;       // with the padding
+
+    char at(int32_t k) const { return k >= zeros && k < significant ? digits[k] : '0'; }
+};
+
+// The same fraction where it stands in the generated digits as a whole: a value of one or more
+// whose fraction and padding end within them (UTecvt pads its digits with "0"s itself).
+struct GeneratedFraction {
+    const char *digits;
+    int32_t length;
+
+    char at(int32_t k) const { return digits[k]; }
+};
+
+bool isNoiseDigit(char c) { return c == '0' || c == '9'; }
+
+// The index of the first run of kNoiseRun or more equal "0"s or "9"s that starts at the second
+// fraction digit or later (a run through the first digit counts from the second one); -1 when
+// there is none.  Shorter runs are stepped over whole, as cleanNoise does; a run is followed
+// only until it is long enough.
+template <typename Fraction>
+int32_t findNoiseRun(const Fraction &f) {
+    int32_t k = 1;
+    while (k + kNoiseRun <= f.length) {
+        const char c = f.at(k);
+        if (!isNoiseDigit(c)) {
+            ++k;
+            continue;
+        }
+        int32_t j = k + 1;
+        while (j < k + kNoiseRun && f.at(j) == c) ++j;
+        if (j == k + kNoiseRun) return k;
+        k = j;
+    }
+    return -1;
+}
+
+// What the clean-up leaves of the fraction: the digits kept, and whether a run of "9"s raises
+// the last of them.  Returns false for a run of "9"s right after a first "9", which carries
+// into the integer part.
+template <typename Fraction>
+bool cleanFraction(const Fraction &f, int32_t *kept, bool *roundUp) {
+    *kept = f.length;
+    *roundUp = false;
+    if (f.length <= kNoiseMinFraction) return true;
+    const int32_t run = findNoiseRun(f);
+    if (run < 0) return true;
+    if (f.at(run) == '9' && f.at(run - 1) == '9') return false;
+    *roundUp = f.at(run) == '9';
+    *kept = run;
+    return true;
+}
+
+// Widens n ASCII digits to UTF-16 units, four at a time: the bytes of a 32-bit load spread to
+// the four 16-bit lanes of a 64-bit word (both targets are little-endian).
+constexpr int32_t kWidenUnits = 4;
+
+void widenDigits(uint16_t *to, const char *from, int32_t n) {
+    int32_t k = 0;
+    for (; k + kWidenUnits <= n; k += kWidenUnits) {
+        uint32_t bytes;
+        std::memcpy(&bytes, from + k, sizeof bytes);
+        const uint64_t units = uint64_t(bytes & 0xFFu) | uint64_t(bytes & 0xFF00u) << 8 |
+                               uint64_t(bytes & 0xFF0000u) << 16 |
+                               uint64_t(bytes & 0xFF000000u) << 24;
+        std::memcpy(to + k, &units, sizeof units);
+    }
+    for (; k < n; ++k) to[k] = uint8_t(from[k]);
+}
+
+}  // namespace
+
+bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
+    const int32_t dp = g.decimalPosition;
+    // Integer digits all among the generated ones, and the last significant digit before the
+    // index where the trim starts: then the trim ends at that digit, and no cut of the digit
+    // text's length applies.
+    const int32_t point = dp > 0 ? dp : 1;
+    const int32_t fracFrom = point + 1;
+    const int32_t offset = dp > 0 ? 1 : 2 - dp;  // generated digit j stands at index offset + j
+    const int32_t significantEnd = offset + g.significant;
+    if (dp >= kGeneratedDigits || significantEnd > kTrimStart + 1) return false;
+
+    FixedFraction f;
+    f.zeros = dp > 0 ? 0 : -dp;
+    f.digits = g.digits + (dp > 0 ? dp : 0) - f.zeros;
+    f.significant = g.significant > 0 && significantEnd > fracFrom ? significantEnd - fracFrom : 0;
+    // Padded to the placeholder count when the digits do not pass it.
+    const int32_t placeholders = s.format.fracPlaceholders;
+    f.length = placeholders > 0 && f.significant <= placeholders ? placeholders : f.significant;
+    if (fracFrom + f.length > kDigitTextMaxLength) return false;
+
+    // A value of one or more whose fraction ends within the generated digits reads them where
+    // they stand; the others through the "0"s in front and behind.
+    const bool inPlace = dp > 0 && dp + f.length <= kGeneratedDigits;
+    const GeneratedFraction generated = {f.digits, f.length};
+    int32_t kept;
+    bool roundUp;  // a run of "9"s raises the digit in front of it
+    if (!(inPlace ? cleanFraction(generated, &kept, &roundUp) : cleanFraction(f, &kept, &roundUp)))
+        return false;
+
+    uint16_t *t = s.digits.text;
+    if (dp > 0) {
+        widenDigits(t, g.digits, point);
+    } else {
+        t[0] = '0';
+    }
+    DigitState &d = s.digits;
+    d.intDigitCount = point;
+    d.expValue = 0;
+    if (kept == 0) {  // no fraction digit: the point goes too
+        d.fracStart = d.length = point;
+        d.fracDigitCount = 0;
+        return true;
+    }
+    t[point] = '.';
+    uint16_t *fraction = t + fracFrom;
+    if (inPlace) {
+        widenDigits(fraction, f.digits, kept);
+    } else {
+        for (int32_t k = 0; k < kept; ++k) fraction[k] = uint8_t(f.at(k));
+    }
+    if (roundUp) ++fraction[kept - 1];
+    d.fracStart = fracFrom;
+    d.fracDigitCount = kept;
+    d.length = fracFrom + kept;
+    return true;
+}
+
+}  // namespace qv

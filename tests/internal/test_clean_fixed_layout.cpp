@@ -1,0 +1,105 @@
+// The one-pass fixed layout with its noise clean-up against the two steps it stands for: for
+// many values and fraction-placeholder counts, wherever it applies, the same digit text up to
+// the end and the same counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/digit_steps.h"
+#include "host/host_services.h"
+
+namespace {
+
+constexpr int32_t kTextUnits = 512;
+
+std::vector<double> values() {
+    std::vector<double> v = {0.0,        0.1,         0.5,       1.0,         2.0 / 3.0,
+                             1.000001,   0.12399997,  3.999991234, 9.99999,   99.999999,
+                             99.99999,   0.99999,     0.999999,  9.9999,      19.99995,
+                             1e-5,       0.00001234,  0.0001,    1.0000999,   123456.7890123,
+                             1e15,       1e20,        1e22,      1e250,       1.7976931348623157e308,
+                             5e-324,     1e-300,      4.99999e-7, 0.0949999,  1234.5678,
+                             0.30000000000000004, 1.2e-10, 1e254, 9.999999999e253, 12.0000001};
+    std::mt19937_64 rng(17);
+    for (int i = 0; i < 3000; ++i) {
+        // Decimal amounts of every size, the nearest double to each.
+        const int decimals = int(rng() % 9);
+        double scale = std::pow(10.0, decimals);
+        v.push_back(double(rng() % 100000000000ull) / scale);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        // Any finite bit pattern.
+        uint64_t bits = rng() & 0x7FEFFFFFFFFFFFFFull;
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        v.push_back(x);
+    }
+    for (int i = 0; i < 1000; ++i) v.push_back(double(rng() % 1000) + 0.99999 + double(i % 7) * 1e-7);
+    return v;
+}
+
+// The state after digit generation's first steps, as generateDigits has it.
+struct Laid {
+    qv::FormatState state;
+    std::vector<uint16_t> text = std::vector<uint16_t>(kTextUnits, 0xAAAA);
+};
+
+void start(Laid &l, double value, int32_t placeholders, bool percent, qv::GeneratedDigits &g) {
+    std::memset(&l.state, 0, sizeof l.state);
+    l.state.req.value = value;
+    l.state.format.fracPlaceholders = placeholders;
+    l.state.digits.text = l.text.data();
+    int32_t negative = 0;
+    g.digits = UTecvt(value, qv::kGeneratedDigits, &g.decimalPosition, &negative);
+    g.significant = 0;
+    const int32_t bound = qv::exactDigitBound(value, g.decimalPosition);
+    for (int32_t k = 0; k < bound; ++k)
+        if (g.digits[k] != '0') g.significant = k + 1;
+    if (percent && value != 0.0) g.decimalPosition += 2;
+}
+
+TEST(CleanFixedLayout, SameDigitTextAsLayoutAndCleanUp) {
+    const int32_t placeholderCounts[] = {0, 1, 2, 3, 5, 6, 9, 30, 200, 255};
+    int taken = 0, total = 0;
+    for (double value : values()) {
+        for (int32_t placeholders : placeholderCounts) {
+            for (bool percent : {false, true}) {
+                qv::GeneratedDigits g;
+                Laid fast;
+                start(fast, value, placeholders, percent, g);
+                // The two steps take their digits from UTecvt's buffer too: keep a copy.
+                const std::string digits(g.digits, qv::kGeneratedDigits);
+                g.digits = digits.c_str();
+                Laid general;
+                qv::GeneratedDigits g2 = g;
+                start(general, value, placeholders, percent, g2);
+                g2 = g;
+                ++total;
+                if (!qv::layOutFixedClean(fast.state, g)) continue;
+                ++taken;
+                qv::layOutFixed(general.state, g2);
+                qv::cleanNoise(general.state);
+                const qv::DigitState &a = fast.state.digits, &b = general.state.digits;
+                const std::string where = std::to_string(value) + " placeholders " +
+                                          std::to_string(placeholders) + (percent ? " %" : "");
+                ASSERT_EQ(a.length, b.length) << where;
+                ASSERT_EQ(a.intDigitCount, b.intDigitCount) << where;
+                ASSERT_EQ(a.fracStart, b.fracStart) << where;
+                ASSERT_EQ(a.fracDigitCount, b.fracDigitCount) << where;
+                ASSERT_EQ(a.expValue, b.expValue) << where;
+                ASSERT_TRUE(std::equal(fast.text.begin(), fast.text.begin() + a.length,
+                                       general.text.begin()))
+                    << where;
+            }
+        }
+    }
+    // Nearly every value takes the one pass; the exceptions are the huge, the tiny with long
+    // expansions and the fractions of nines.
+    EXPECT_GT(taken, total / 2);
+}
+
+}  // namespace

@@ -57,6 +57,22 @@ bool useScientific(uint32_t flags, int32_t decimalPosition) {
            (decimalPosition > kGeneralFixedRange || decimalPosition < -kGeneralFixedRange);
 }
 
+// Whether any token of the format reads the digit text.  A date or time format shows the
+// calendar and clock fields; only digit placeholders (flagged as digits), a General or exponent
+// token (flagged too), and the number-text and digit-mask tokens read the digits.  Without them
+// the digits of the value are never looked at, and they are not generated.
+bool readsDigitText(const FMTCompiledFormat &f) {
+    constexpr uint32_t kDigitFlags = FMT_FLAG_GENERAL | FMT_FLAG_SCIENTIFIC | FMT_FLAG_DIGITS;
+    if (!(f.flags & FMT_FLAG_DATE_TIME) || (f.flags & kDigitFlags)) return true;
+    for (int32_t i = 0; i < f.tokenCount; ++i) {
+        const uint32_t word = f.tokens[i];
+        if (word == (FMT_TOKEN_CODED | FMT_TOKEN_NUMBER_TEXT) ||
+            word == (FMT_TOKEN_CODED | FMT_TOKEN_MASK_DIGITS))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Where the value's decimal digits must end.  A nonzero double is an odd integer m times 2^e;
@@ -84,6 +100,11 @@ int32_t exactDigitBound(double value, int32_t decimalPosition) {
 
 bool generateDigits(FormatState &s, int32_t *result) {
     const uint32_t flags = s.format.flags;
+    if (!readsDigitText(s.format)) {
+        // The digit text stays empty, as it was on entry; the settings are fetched all the same.
+        fetchIntlSettings(s);
+        return false;
+    }
     GeneratedDigits g;
     int32_t negative = 0;
     g.digits = UTecvt(s.req.value, kGeneratedDigits, &g.decimalPosition, &negative);

@@ -48,12 +48,22 @@ uint32_t putName(FormatState &s, int32_t id) {
 
 // Digits are taken modulo 10 each, so a field beyond the places a token shows (a year past
 // 9999, elapsed hours past 99) still writes digits: its lowest places.
-void putDigit(FormatState &s, uint32_t value) {
-    put(s, uint16_t(kDigitZero + value % kDecimalBase));
-}
+uint16_t digitUnit(uint32_t value) { return uint16_t(kDigitZero + value % kDecimalBase); }
+
+void putDigit(FormatState &s, uint32_t value) { put(s, digitUnit(value)); }
+
+// Whether `units` more units fit before the bound; then a field's digits are written at once.
+bool fits(const FormatState &s, uint32_t units) { return s.out + units <= outputEnd(s); }
 
 void putTwoDigits(FormatState &s, int32_t field) {
     uint32_t v = uint32_t(field);
+    if (fits(s, 2)) {
+        uint16_t *o = s.req.output + s.out;
+        o[0] = digitUnit(v / kDecimalBase);
+        o[1] = digitUnit(v);
+        s.out += 2;
+        return;
+    }
     putDigit(s, v / kDecimalBase);
     putDigit(s, v);
 }
@@ -67,6 +77,15 @@ void putOneOrTwoDigits(FormatState &s, int32_t field) {
 
 void putFourDigits(FormatState &s, int32_t field) {
     uint32_t v = uint32_t(field);
+    if (fits(s, 4)) {
+        uint16_t *o = s.req.output + s.out;
+        o[0] = digitUnit(v / 1000);
+        o[1] = digitUnit(v / 100);
+        o[2] = digitUnit(v / kDecimalBase);
+        o[3] = digitUnit(v);
+        s.out += 4;
+        return;
+    }
     putDigit(s, v / 1000);
     putDigit(s, v / 100);
     putDigit(s, v / kDecimalBase);

@@ -55,6 +55,15 @@ void keepCounts(DigitState &d, int32_t point, int32_t end) {
 
 }  // namespace
 
+// With n integer placeholders the exponent becomes a multiple of n: r = exponent mod n (floor
+// remainder, so 0 .. n - 1 for negative exponents too) more digits stand in front.
+int32_t scientificShift(int32_t exponent, int32_t intPlaceholders) {
+    const int32_t n = minOf(intPlaceholders, kMaxScientificGroup);
+    if (n <= 1) return 0;
+    const int32_t moved = exponent % n;
+    return moved < 0 ? moved + n : moved;
+}
+
 // Values from 1E+256 up have more integer digits than the digit text can hold.  They keep 256
 // integer digits: the 255 generated ones and a "0" (which is what the value rounded to 255
 // places has there), then the point.  Whatever token program shows them, the text is cut to
@@ -104,15 +113,7 @@ void layOutScientific(FormatState &s, const GeneratedDigits &g) {
     uint16_t *t = s.digits.text;
     int32_t exponent = s.req.value != 0.0 ? g.decimalPosition - 1 : 0;
 
-    // With n integer placeholders the exponent becomes a multiple of n: r = exponent mod n
-    // (floor remainder, so 0 .. n - 1 for negative exponents too) more digits stand in front.
-    int32_t n = s.format.intPlaceholders;
-    if (n > kMaxScientificGroup) n = kMaxScientificGroup;
-    int32_t moved = 0;
-    if (n > 1) {
-        moved = exponent % n;
-        if (moved < 0) moved += n;
-    }
+    const int32_t moved = scientificShift(exponent, s.format.intPlaceholders);
     exponent -= moved;
     for (int32_t i = 0; i <= moved; ++i) t[i] = uint16_t(digitAt(g, i));
     const int32_t point = moved + 1;

@@ -45,6 +45,14 @@ void cleanNoise(FormatState &s);
 // cleanNoise.  Returns false, for the two steps to do the work, when it does not apply.
 bool layOutFixedClean(FormatState &s, const GeneratedDigits &g);
 
+// The same for the scientific layout: layOutScientific and cleanNoise at once, when the digits
+// need no bound of the digit text and the fraction is not 0.9999....
+bool layOutScientificClean(FormatState &s, const GeneratedDigits &g);
+
+// How many more digits the scientific layout puts in front of the point, so that the exponent
+// becomes a multiple of the integer-placeholder count.
+int32_t scientificShift(int32_t exponent, int32_t intPlaceholders);
+
 // Step 8: the exponent text after the digits, the terminator and digitLength.
 void appendExponentText(FormatState &s);
 

@@ -98,6 +98,16 @@ int32_t exactDigitBound(double value, int32_t decimalPosition) {
     return bound < kGeneratedDigits ? bound : kGeneratedDigits;
 }
 
+// The digits up to the last one that is not "0".  A value with a fraction is m * 5^k / 10^k
+// for an odd m and k = -e > 0; m * 5^k is odd and a multiple of 5, so its last digit is a "5":
+// when all exact digits were generated, the last of them is the last significant one and
+// nothing needs to be looked at.  Integers may end in "0"s; they are counted off.
+int32_t significantDigits(double value, const char *digits, int32_t decimalPosition) {
+    const int32_t bound = exactDigitBound(value, decimalPosition);
+    if (bound > decimalPosition && bound < kGeneratedDigits) return bound;
+    return countSignificant(digits, bound);
+}
+
 bool generateDigits(FormatState &s, int32_t *result) {
     const uint32_t flags = s.format.flags;
     if (!readsDigitText(s.format)) {
@@ -109,13 +119,15 @@ bool generateDigits(FormatState &s, int32_t *result) {
     int32_t negative = 0;
     g.digits = UTecvt(s.req.value, kGeneratedDigits, &g.decimalPosition, &negative);
     g.significant =
-        countSignificant(g.digits, exactDigitBound(s.req.value, g.decimalPosition));
+        significantDigits(s.req.value, g.digits, g.decimalPosition);
     s.digits.negative = negative;
     if ((flags & FMT_FLAG_PERCENT) && s.req.value != 0.0) g.decimalPosition += kPercentShift;
 
     if (useScientific(flags, g.decimalPosition)) {
-        layOutScientific(s, g);
-        cleanNoise(s);
+        if (!layOutScientificClean(s, g)) {
+            layOutScientific(s, g);
+            cleanNoise(s);
+        }
     } else if (!layOutFixedClean(s, g)) {
         layOutFixed(s, g);
         cleanNoise(s);

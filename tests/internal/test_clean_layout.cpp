@@ -1,6 +1,6 @@
-// The one-pass fixed layout with its noise clean-up against the two steps it stands for: for
-// many values and fraction-placeholder counts, wherever it applies, the same digit text up to
-// the end and the same counts.
+// The one-pass layouts with their noise clean-up against the two steps they stand for: for many
+// values and placeholder counts, fixed and scientific, wherever they apply, the same digit text
+// up to the end and the same counts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,10 +48,12 @@ struct Laid {
     std::vector<uint16_t> text = std::vector<uint16_t>(kTextUnits, 0xAAAA);
 };
 
-void start(Laid &l, double value, int32_t placeholders, bool percent, qv::GeneratedDigits &g) {
+void start(Laid &l, double value, int32_t placeholders, bool percent, qv::GeneratedDigits &g,
+           int32_t intPlaceholders = 0) {
     std::memset(&l.state, 0, sizeof l.state);
     l.state.req.value = value;
     l.state.format.fracPlaceholders = placeholders;
+    l.state.format.intPlaceholders = intPlaceholders;
     l.state.digits.text = l.text.data();
     int32_t negative = 0;
     g.digits = UTecvt(value, qv::kGeneratedDigits, &g.decimalPosition, &negative);
@@ -62,7 +64,18 @@ void start(Laid &l, double value, int32_t placeholders, bool percent, qv::Genera
     if (percent && value != 0.0) g.decimalPosition += 2;
 }
 
-TEST(CleanFixedLayout, SameDigitTextAsLayoutAndCleanUp) {
+void expectSameText(const Laid &fast, const Laid &general, const std::string &where) {
+    const qv::DigitState &a = fast.state.digits, &b = general.state.digits;
+    ASSERT_EQ(a.length, b.length) << where;
+    ASSERT_EQ(a.intDigitCount, b.intDigitCount) << where;
+    ASSERT_EQ(a.fracStart, b.fracStart) << where;
+    ASSERT_EQ(a.fracDigitCount, b.fracDigitCount) << where;
+    ASSERT_EQ(a.expValue, b.expValue) << where;
+    ASSERT_TRUE(std::equal(fast.text.begin(), fast.text.begin() + a.length, general.text.begin()))
+        << where;
+}
+
+TEST(CleanLayout, FixedSameDigitTextAsLayoutAndCleanUp) {
     const int32_t placeholderCounts[] = {0, 1, 2, 3, 5, 6, 9, 30, 200, 255};
     int taken = 0, total = 0;
     for (double value : values()) {
@@ -83,22 +96,40 @@ TEST(CleanFixedLayout, SameDigitTextAsLayoutAndCleanUp) {
                 ++taken;
                 qv::layOutFixed(general.state, g2);
                 qv::cleanNoise(general.state);
-                const qv::DigitState &a = fast.state.digits, &b = general.state.digits;
                 const std::string where = std::to_string(value) + " placeholders " +
                                           std::to_string(placeholders) + (percent ? " %" : "");
-                ASSERT_EQ(a.length, b.length) << where;
-                ASSERT_EQ(a.intDigitCount, b.intDigitCount) << where;
-                ASSERT_EQ(a.fracStart, b.fracStart) << where;
-                ASSERT_EQ(a.fracDigitCount, b.fracDigitCount) << where;
-                ASSERT_EQ(a.expValue, b.expValue) << where;
-                ASSERT_TRUE(std::equal(fast.text.begin(), fast.text.begin() + a.length,
-                                       general.text.begin()))
-                    << where;
+                expectSameText(fast, general, where);
             }
         }
     }
     // Nearly every value takes the one pass; the exceptions are the huge, the tiny with long
     // expansions and the fractions of nines.
+    EXPECT_GT(taken, total / 2);
+}
+
+TEST(CleanLayout, ScientificSameDigitTextAsLayoutAndCleanUp) {
+    const int32_t intPlaceholderCounts[] = {0, 1, 2, 3, 5, 254, 255, 300};
+    int taken = 0, total = 0;
+    for (double value : values()) {
+        for (int32_t intPlaceholders : intPlaceholderCounts) {
+            qv::GeneratedDigits g;
+            Laid fast;
+            start(fast, value, 0, false, g, intPlaceholders);
+            const std::string digits(g.digits, qv::kGeneratedDigits);
+            g.digits = digits.c_str();
+            Laid general;
+            qv::GeneratedDigits ignored;
+            start(general, value, 0, false, ignored, intPlaceholders);
+            ++total;
+            if (!qv::layOutScientificClean(fast.state, g)) continue;
+            ++taken;
+            qv::layOutScientific(general.state, g);
+            qv::cleanNoise(general.state);
+            expectSameText(fast, general,
+                           std::to_string(value) + " int placeholders " +
+                               std::to_string(intPlaceholders));
+        }
+    }
     EXPECT_GT(taken, total / 2);
 }
 

@@ -1,5 +1,5 @@
-// Fixed layout and noise clean-up in one pass, for the values that need neither bound of the
-// digit text: the common case of every fixed format.
+// Layout and noise clean-up in one pass, fixed or scientific, for the values that need neither
+// bound of the digit text: the common case of every format.
 //
 // The layout would copy the value's exact digits (a few dozen for a typical amount: 0.1 has 55)
 // and the clean-up would then cut most of them off again at the first run of four "0"s or "9"s.
@@ -49,7 +49,7 @@ bool isNoiseDigit(char c) { return c == '0' || c == '9'; }
 // there is none.  Shorter runs are stepped over whole, as cleanNoise does; a run is followed
 // only until it is long enough.
 template <typename Fraction>
-int32_t findNoiseRun(const Fraction &f) {
+inline int32_t findNoiseRun(const Fraction &f) {
     int32_t k = 1;
     while (k + kNoiseRun <= f.length) {
         const char c = f.at(k);
@@ -69,7 +69,7 @@ int32_t findNoiseRun(const Fraction &f) {
 // the last of them.  Returns false for a run of "9"s right after a first "9", which carries
 // into the integer part.
 template <typename Fraction>
-bool cleanFraction(const Fraction &f, int32_t *kept, bool *roundUp) {
+inline bool cleanFraction(const Fraction &f, int32_t *kept, bool *roundUp) {
     *kept = f.length;
     *roundUp = false;
     if (f.length <= kNoiseMinFraction) return true;
@@ -96,6 +96,22 @@ void widenDigits(uint16_t *to, const char *from, int32_t n) {
         std::memcpy(to + k, &units, sizeof units);
     }
     for (; k < n; ++k) to[k] = uint8_t(from[k]);
+}
+
+// The scientific text up to its exponent: `point` generated digits, the point and the first
+// `kept` generated digits after them, the last one raised by a run of "9"s.
+void writeScientificDigits(DigitState &d, const char *digits, int32_t point, int32_t kept,
+                           bool roundUp) {
+    uint16_t *t = d.text;
+    widenDigits(t, digits, point);
+    t[point] = '.';
+    uint16_t *fraction = t + point + 1;
+    widenDigits(fraction, digits + point, kept);
+    if (roundUp) ++fraction[kept - 1];
+    d.intDigitCount = point;
+    d.fracStart = point + 1;
+    d.fracDigitCount = kept;
+    d.length = point + 1 + kept;
 }
 
 }  // namespace
@@ -154,6 +170,30 @@ bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
     d.fracStart = fracFrom;
     d.fracDigitCount = kept;
     d.length = fracFrom + kept;
+    return true;
+}
+
+// In scientific layout the digits stand in the text as they stand in the generated string,
+// one place later after the point: digit j at index j (before the point) or j + 1.  The
+// fraction is what follows the point up to the last significant digit, or one "0" when
+// nothing does; there is no padding.
+bool layOutScientificClean(FormatState &s, const GeneratedDigits &g) {
+    const int32_t exponent = s.req.value != 0.0 ? g.decimalPosition - 1 : 0;
+    const int32_t moved = scientificShift(exponent, s.format.intPlaceholders);
+    const int32_t point = moved + 1;
+    const int32_t significantEnd = 1 + g.significant;
+    if (point >= kGeneratedDigits || significantEnd > kTrimStart + 1) return false;
+
+    const int32_t fracFrom = point + 1;
+    const int32_t significant =
+        g.significant > 0 && significantEnd > fracFrom ? significantEnd - fracFrom : 0;
+    // Without a fraction digit one "0" stays ("1.0E+03"); the generated digit there is a "0".
+    const GeneratedFraction f = {g.digits + point, significant > 0 ? significant : 1};
+    int32_t kept;
+    bool roundUp;
+    if (!cleanFraction(f, &kept, &roundUp)) return false;
+    writeScientificDigits(s.digits, g.digits, point, kept, roundUp);
+    s.digits.expValue = exponent - moved;
     return true;
 }
 

@@ -5,6 +5,7 @@
 // exact date in the reckoning used (years up to about 5.88 million either way), and for the
 // JDNs where 32-bit arithmetic does not overflow the results are the same as with it.
 #include "calendar/calendar_constants.h"
+#include "calendar/calendar.h"
 #include "fmt.h"
 
 namespace qv {
@@ -23,7 +24,7 @@ void zeroDate(int32_t *day, int32_t *month, int32_t *year) { *day = *month = *ye
 
 using namespace qv;
 
-extern "C" FMT_API void FMTj2g(int32_t jdn, int32_t *day, int32_t *month, int32_t *year) {
+void qv::julianToGregorian(int32_t jdn, int32_t *day, int32_t *month, int32_t *year) {
     if (jdn == 0) return zeroDate(day, month, year);
     // Years run from 1 March, so that the leap day ends the year.  The divisions truncate toward
     // zero: from JDN 1721426 (1 January 1) on every operand is non-negative and the result is
@@ -75,7 +76,7 @@ extern "C" FMT_API void FMTj2j(int32_t jdn, int32_t *day, int32_t *month, int32_
     *year = int32_t(y);
 }
 
-extern "C" FMT_API int32_t FMTweekday(int32_t jdn) {
+int32_t qv::weekdayOf(int32_t jdn) {
     int64_t r = (int64_t(jdn) - kJdnWeekdayMonday) % kDaysInWeek;
     return int32_t(r < 0 ? r + kDaysInWeek : r);
 }
@@ -85,9 +86,17 @@ extern "C" FMT_API void FMTConvertJulianToDate(uint32_t jdn, int32_t *day, int32
     // Serial numbers that count a 29 February 1900 are one ahead from 1 March 1900 on.
     if ((options & FMT_DATE_1900_LEAP_DAY) && jdn > uint32_t(kJdnFeb28Of1900)) --jdn;
     // The JDN is passed on as the host passes it: its 32 bits as a signed number.
-    *weekday = FMTweekday(int32_t(jdn));
+    *weekday = weekdayOf(int32_t(jdn));
     if (jdn >= uint32_t(kJdnJulianYear1))
-        FMTj2g(int32_t(jdn), day, month, year);
+        julianToGregorian(int32_t(jdn), day, month, year);
     else
         zeroDate(day, month, year);
+}
+
+extern "C" FMT_API void FMTj2g(int32_t jdn, int32_t *day, int32_t *month, int32_t *year) {
+    julianToGregorian(jdn, day, month, year);
+}
+
+extern "C" FMT_API int32_t FMTweekday(int32_t jdn) {
+    return weekdayOf(jdn);
 }

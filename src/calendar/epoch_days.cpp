@@ -1,6 +1,7 @@
 // Day counts from fixed epochs: packed DOS dates (from 1980) and seconds from 31 December 1899.
 #include "calendar/calendar_constants.h"
 #include "calendar/truncate.h"
+#include "calendar/calendar.h"
 #include "fmt.h"
 
 namespace qv {
@@ -64,7 +65,7 @@ extern "C" FMT_API void FMTConvertDosDateToSODate(double *value) {
     *value = days + fraction;
 }
 
-extern "C" FMT_API int32_t FMTConvertDaysToSeconds(int32_t day, int32_t month, int32_t year) {
+int32_t qv::daysToSeconds(int32_t day, int32_t month, int32_t year) {
     if (year < kFirstSecondsYear) return 0;
     // Every year divisible by 4 is a leap year here, 1900 included: this count matches serial
     // numbers that hold a 29 February 1900.  The arithmetic is modulo 2^32 throughout, which
@@ -74,4 +75,8 @@ extern "C" FMT_API int32_t FMTConvertDaysToSeconds(int32_t day, int32_t month, i
     if (year % 4 == 0 && month > kFebruary) days += 1;
     days += daysBeforeMonth(month) + uint32_t(day);
     return int32_t(days * uint32_t(kSecondsPerDay));
+}
+
+extern "C" FMT_API int32_t FMTConvertDaysToSeconds(int32_t day, int32_t month, int32_t year) {
+    return daysToSeconds(day, month, year);
 }

@@ -3,6 +3,7 @@
 
 #include "calendar/calendar_constants.h"
 #include "calendar/truncate.h"
+#include "calendar/calendar.h"
 #include "fmt.h"
 
 namespace qv {
@@ -26,7 +27,7 @@ void splitSeconds(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *s
 
 using namespace qv;
 
-extern "C" FMT_API int32_t FMTConvertJulianToSeconds(double dayNumber, int32_t *hundredths) {
+int32_t qv::julianToSeconds(double dayNumber, int32_t *hundredths) {
     double whole;
     double fraction = std::modf(dayNumber, &whole);  // carries the sign of dayNumber
     // The products are formed with a 64-bit mantissa and truncated from there: a product whose
@@ -46,12 +47,26 @@ extern "C" FMT_API int32_t FMTConvertJulianToSeconds(double dayNumber, int32_t *
     return int32_t(seconds);
 }
 
-extern "C" FMT_API void FMTConvertSecondsToTime(uint32_t seconds, int32_t *hours,
+void qv::secondsToTime(uint32_t seconds, int32_t *hours,
                                                 int32_t *minutes, int32_t *secondsOut) {
     splitSeconds(seconds, hours, minutes, secondsOut, (seconds / kSecondsPerHour) % kHoursPerDay);
 }
 
-extern "C" FMT_API void FMTConvertSecondsToTotalTime(uint32_t seconds, int32_t *hours,
+void qv::secondsToTotalTime(uint32_t seconds, int32_t *hours,
                                                      int32_t *minutes, int32_t *secondsOut) {
     splitSeconds(seconds, hours, minutes, secondsOut, seconds / kSecondsPerHour);
+}
+
+extern "C" FMT_API int32_t FMTConvertJulianToSeconds(double dayNumber, int32_t *hundredths) {
+    return julianToSeconds(dayNumber, hundredths);
+}
+
+extern "C" FMT_API void FMTConvertSecondsToTime(uint32_t seconds, int32_t *hours, int32_t *minutes,
+                                                int32_t *secondsOut) {
+    secondsToTime(seconds, hours, minutes, secondsOut);
+}
+
+extern "C" FMT_API void FMTConvertSecondsToTotalTime(uint32_t seconds, int32_t *hours,
+                                                     int32_t *minutes, int32_t *secondsOut) {
+    secondsToTotalTime(seconds, hours, minutes, secondsOut);
 }

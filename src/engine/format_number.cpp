@@ -4,6 +4,7 @@
 
 #include "engine_steps.h"
 #include "host/host_services.h"
+#include "text/localized_string.h"
 
 namespace qv {
 
@@ -21,7 +22,7 @@ bool isInvalidMarker(double value) {
 
 int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit) {
     // The count is a 16-bit quantity; zero-extend it.
-    return int32_t(uint16_t(FMTGetLOString(id, output, limit)));
+    return int32_t(uint16_t(localizedString(id, output, limit)));
 }
 
 // The whole call over a state whose request and depth are set.

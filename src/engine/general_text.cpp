@@ -2,6 +2,7 @@
 // and, when the cleaned fraction is longer than five digits, the fraction rounded half up to five
 // decimals (two in scientific form).
 #include "digit_steps.h"
+#include "text/digit_string.h"
 
 namespace qv {
 
@@ -53,7 +54,7 @@ int32_t writeGeneralText(FormatState &s) {
         const int32_t decimals = scientific ? kScientificDecimals : kFixedDecimals;
         uint16_t fraction[kFixedDecimals + 1];
         // The fraction has more digits than are kept, so the deciding digit is one of them.
-        const bool carry = FMTRoundCopyW(fraction, t + d.fracStart, decimals) != 0;
+        const bool carry = roundCopy(fraction, t + d.fracStart, decimals) != 0;
         putIntegerPart(o, t, d.intDigitCount, carry);
         if (!carry) {
             o.put(separator);

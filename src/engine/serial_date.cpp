@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "calendar/calendar.h"
 #include "calendar/calendar_constants.h"
 #include "calendar/truncate.h"
 #include "engine_steps.h"
@@ -48,26 +49,26 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     if (double(jdn) != std::floor(serial)) return false;
 
     if (flags & FMT_FLAG_CALENDAR) {
-        FMTj2g(jdn, &d.day, &d.month, &d.year);
+        julianToGregorian(jdn, &d.day, &d.month, &d.year);
         // JDN 0 and the days before 1 January 1 come back out of range.
         if (d.year < 0 || d.month < 1 || d.month > kMonthsInYear || d.day < 1 ||
             d.day > kLastDayOfMonth)
             return fail(s, kBadDateErrorLimit, result);
         // With the compensation the days up to 28 February 1900 show the weekday of the day
         // before, as the serial numbers that count the leap day do.
-        d.weekday = FMTweekday(jdn);
+        d.weekday = weekdayOf(jdn);
         if (compensate && serial <= double(kJdnFeb28Of1900))
             d.weekday = (d.weekday + kDaysInWeek - 1) % kDaysInWeek;
     }
 
     // Seconds are the day fraction rounded to the second; the hundredths stay truncated.
-    uint32_t seconds = uint32_t(FMTConvertJulianToSeconds(serial, &d.hundredths));
+    uint32_t seconds = uint32_t(julianToSeconds(serial, &d.hundredths));
     if (flags & FMT_FLAG_ELAPSED) {
         // Elapsed hours count from 0:00 of 31 December 1899, modulo 2^32 seconds.
-        seconds += uint32_t(FMTConvertDaysToSeconds(d.day, d.month, d.year));
-        FMTConvertSecondsToTotalTime(seconds, &d.hours, &d.minutes, &d.seconds);
+        seconds += uint32_t(daysToSeconds(d.day, d.month, d.year));
+        secondsToTotalTime(seconds, &d.hours, &d.minutes, &d.seconds);
     } else {
-        FMTConvertSecondsToTime(seconds, &d.hours, &d.minutes, &d.seconds);
+        secondsToTime(seconds, &d.hours, &d.minutes, &d.seconds);
     }
     return false;
 }

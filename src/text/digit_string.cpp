@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host/host_services.h"
+#include "text/digit_string.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ namespace {
 // rounds up) and terminates the copy at n.  Returns 1 when the rounding carried out of the first
 // digit: the copy then holds n zeros and the caller supplies the leading "1".
 template <typename Char>
-int32_t roundCopy(Char *destination, const Char *source, int32_t n) {
+int32_t roundCopyOf(Char *destination, const Char *source, int32_t n) {
     if (n <= 0) {
         destination[0] = 0;  // no digits to keep, nothing to carry into
         return 0;
@@ -31,14 +32,22 @@ int32_t roundCopy(Char *destination, const Char *source, int32_t n) {
 
 }  // namespace
 
+int32_t qv::roundCopy(char *destination, const char *source, int32_t n) {
+    return roundCopyOf(destination, source, n);
+}
+
+int32_t qv::roundCopy(uint16_t *destination, const uint16_t *source, int32_t n) {
+    return roundCopyOf(destination, source, n);
+}
+
 extern "C" {
 
 FMT_API int32_t FMTRoundCopy(char *destination, const char *source, int32_t n) {
-    return roundCopy(destination, source, n);
+    return qv::roundCopy(destination, source, n);
 }
 
 FMT_API int32_t FMTRoundCopyW(uint16_t *destination, const uint16_t *source, int32_t n) {
-    return roundCopy(destination, source, n);
+    return qv::roundCopy(destination, source, n);
 }
 
 FMT_API void FMTInsertCh(char *text, char ch, uint16_t position) {

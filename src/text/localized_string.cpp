@@ -2,13 +2,14 @@
 #include <cstring>
 
 #include "host/host_services.h"
+#include "text/localized_string.h"
 
 namespace {
 // Work buffers of one call: the single-byte string and its UTF-16 form.
 constexpr int32_t kStringBytes = 256;
 }  // namespace
 
-extern "C" FMT_API int FMTGetLOString(int32_t id, uint16_t *destination, uint32_t limit) {
+int qv::localizedString(int32_t id, uint16_t *destination, uint32_t limit) {
     if (!destination) return 0;
     char bytes[kStringBytes];
     uint16_t wide[kStringBytes];
@@ -25,4 +26,8 @@ extern "C" FMT_API int FMTGetLOString(int32_t id, uint16_t *destination, uint32_
     std::memcpy(destination, wide, n * sizeof(uint16_t));
     destination[n] = 0;
     return int(uint16_t(n));
+}
+
+extern "C" FMT_API int FMTGetLOString(int32_t id, uint16_t *destination, uint32_t limit) {
+    return qv::localizedString(id, destination, limit);
 }

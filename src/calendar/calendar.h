@@ -1,0 +1,25 @@
+// The calendar and clock conversions the library uses itself.  Each export of the same job
+// forwards to one of these, so that calls from inside the library are direct calls, not calls
+// through the procedure linkage table to its own exported symbols.
+#ifndef QV_FMT_CALENDAR_CALENDAR_H
+#define QV_FMT_CALENDAR_CALENDAR_H
+
+#include <stdint.h>
+
+namespace qv {
+
+// FMTj2g: the proleptic Gregorian date of a Julian day number.
+void julianToGregorian(int32_t jdn, int32_t *day, int32_t *month, int32_t *year);
+// FMTweekday: 0 Monday .. 6 Sunday.
+int32_t weekdayOf(int32_t jdn);
+// FMTConvertJulianToSeconds: the seconds of the day fraction, and its hundredths.
+int32_t julianToSeconds(double dayNumber, int32_t *hundredths);
+// FMTConvertSecondsToTime and FMTConvertSecondsToTotalTime.
+void secondsToTime(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *secondsOut);
+void secondsToTotalTime(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *secondsOut);
+// FMTConvertDaysToSeconds.
+int32_t daysToSeconds(int32_t day, int32_t month, int32_t year);
+
+}  // namespace qv
+
+#endif

@@ -27,10 +27,12 @@ int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit) {
 
 // The whole call over a state whose request and depth are set.
 int32_t runRequest(FormatState &s) {
+    // The settings stay zero when the fetch fails, the digit text is empty until generated and
+    // the date fields are 0 until decomposed (a General format may still hold date tokens).  The
+    // walk needs no clearing: startWalk sets every field of it before anything reads one.
     std::memset(&s.settings, 0, sizeof s.settings);
     std::memset(&s.digits, 0, sizeof s.digits);
     std::memset(&s.date, 0, sizeof s.date);
-    std::memset(&s.walk, 0, sizeof s.walk);
     s.out = 0;
 
     if (s.req.context) {

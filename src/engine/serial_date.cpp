@@ -2,7 +2,6 @@
 // part is the JDN and whose fraction is the time of day; this step splits it into the calendar
 // and clock fields that the date and time tokens print.
 #include <cmath>
-#include <cstring>
 
 #include "calendar/calendar.h"
 #include "calendar/calendar_constants.h"
@@ -27,8 +26,7 @@ bool fail(FormatState &s, uint32_t limit, int32_t *result) {
 }  // namespace
 
 bool decomposeSerialDate(FormatState &s, int32_t *result) {
-    DateFields &d = s.date;
-    std::memset(&d, 0, sizeof d);
+    DateFields &d = s.date;  // all 0 since the entry
     const uint32_t flags = s.format.flags;
     const bool compensate = (s.req.dateOptions & FMT_DATE_1900_LEAP_DAY) != 0;
 

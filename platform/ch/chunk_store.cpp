@@ -1,6 +1,7 @@
 // In-memory chunk store.  Each class keeps its records back to back with a fixed stride, so a
 // locked range is a plain pointer into the class's storage; ids are a per-class base plus the
 // record's index.
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -36,10 +37,12 @@ struct Store {
     int32_t serial = 0;
     std::map<int32_t, ItemClass> classes;
     std::set<std::pair<int32_t, int32_t>> failingItems;
-    int32_t failCountdown = 0;
     std::map<int32_t, int32_t> countLimits;
-    int32_t openLocks = 0;
-    int32_t calls = 0;
+    // The counters change on reads too; they are atomic so that threads may share a store that
+    // nobody appends to while they read it.
+    std::atomic<int32_t> failCountdown{0};
+    std::atomic<int32_t> openLocks{0};
+    std::atomic<int32_t> calls{0};
 
     ItemClass &classFor(int32_t itemClass) {
         auto it = classes.find(itemClass);
@@ -56,8 +59,10 @@ struct Store {
     // Counts a service call and reports whether this call is the one chosen to fail.
     bool callFails() {
         ++calls;
-        if (failCountdown > 0 && --failCountdown == 0) return true;
-        return false;
+        int32_t left = failCountdown.load();
+        while (left > 0 && !failCountdown.compare_exchange_weak(left, left - 1)) {
+        }
+        return left == 1;
     }
     bool itemFails(int32_t itemClass, int32_t id) const {
         return failingItems.count({itemClass, id}) != 0;
@@ -154,12 +159,12 @@ void QVCHLimitCount(FMTHandle handle, int32_t itemClass, int32_t n) {
 
 int32_t QVCHOpenLocks(FMTHandle handle) {
     Store *store = storeOf(handle);
-    return store ? store->openLocks : 0;
+    return store ? store->openLocks.load() : 0;
 }
 
 int32_t QVCHCallCount(FMTHandle handle) {
     Store *store = storeOf(handle);
-    return store ? store->calls : 0;
+    return store ? store->calls.load() : 0;
 }
 
 int32_t CHGetItem(FMTHandle handle, int32_t itemClass, int32_t id, void *record,
@@ -247,7 +252,9 @@ int32_t CHUnlockItemRange(FMTHandle handle, int32_t itemClass, int32_t firstId, 
     Store *store = storeOf(handle);
     if (!store) return QVCH_ERROR;
     ++store->calls;
-    if (store->openLocks > 0) --store->openLocks;
+    int32_t open = store->openLocks.load();
+    while (open > 0 && !store->openLocks.compare_exchange_weak(open, open - 1)) {
+    }
     return 0;
 }
 

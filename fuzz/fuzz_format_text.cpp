@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     bool withContext = how & 2;
     int32_t failCall = (how & 4) ? in.u8() % 32 : 0;
 
-    qvfuzz::StoreBuilder store;
+    // No links: a format whose items cycle through a run writes that run until the walk bound,
+    // which needs more room than a run can give.  The unit tests cover the cycle.
+    qvfuzz::StoreBuilder store(false);
     store.build(in, 300);
     const std::vector<int32_t> &items = store.items();
     int32_t cell = items.empty() || cellPick == 0xFF ? in.i32() : items[cellPick % items.size()];

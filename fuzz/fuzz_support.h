@@ -296,7 +296,8 @@ private:
 // tag records and value bytes.  Words that name items are mostly ids of items made earlier.
 class StoreBuilder {
 public:
-    StoreBuilder() : store_(QVCHCreate()) {}
+    // `links`: whether items may name any item as the one after them (cycles, jumps).
+    explicit StoreBuilder(bool links = true) : store_(QVCHCreate()), links_(links) {}
     ~StoreBuilder() { QVCHDestroy(store_); }
     StoreBuilder(const StoreBuilder &) = delete;
     StoreBuilder &operator=(const StoreBuilder &) = delete;
@@ -335,7 +336,7 @@ public:
 
     void addItem(Input &in) {
         uint8_t op = in.u8();
-        switch (op % 12) {
+        switch (op % 13) {
             case 0: case 1: {  // a text run of units in class 2
                 int32_t count = in.u8() % 48;
                 std::vector<uint16_t> text{};
@@ -379,8 +380,16 @@ public:
                 break;
             case 10: {  // a tag record naming an item
                 uint32_t tag = in.flag() ? FMT_TAG_NUMBER_FORMAT : in.u32();
-                QVCHAppendTag(store_, reference(in), tag, in.u8() % 8);
-                ++tags_;
+                int32_t id = QVCHAppendTag(store_, reference(in), tag, in.u8() % 8);
+                if (tags_++ == 0) firstTag_ = id;
+                break;
+            }
+            case 11: {  // the item after one item is another: cycles and jumps
+                if (!links_) break;
+                int32_t cls = in.flag() ? FMT_CLASS_TAGS : FMT_CLASS_ITEMS;
+                int32_t from = cls == FMT_CLASS_TAGS ? firstTag_ + in.u8() % 8 : reference(in);
+                int32_t to = cls == FMT_CLASS_TAGS ? firstTag_ + in.u8() % 8 : reference(in);
+                QVCHLinkItem(store_, cls, from, to);
                 break;
             }
             default: {
@@ -416,12 +425,14 @@ public:
 
 private:
     FMTHandle store_;
+    bool links_;
     std::vector<int32_t> items_;
     std::vector<Item> records_;
     std::vector<uint16_t> units_;
     int32_t firstUnit_ = 0;
     int32_t unitCount_ = 0;
     int tags_ = 0;
+    int32_t firstTag_ = 0;
 };
 
 }  // namespace qvfuzz

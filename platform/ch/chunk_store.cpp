@@ -38,6 +38,7 @@ struct Store {
     std::map<int32_t, ItemClass> classes;
     std::set<std::pair<int32_t, int32_t>> failingItems;
     std::map<int32_t, int32_t> countLimits;
+    std::map<std::pair<int32_t, int32_t>, int32_t> links;  // (class, id) -> the item after it
     // The counters change on reads too; they are atomic so that threads may share a store that
     // nobody appends to while they read it.
     std::atomic<int32_t> failCountdown{0};
@@ -67,6 +68,12 @@ struct Store {
     bool itemFails(int32_t itemClass, int32_t id) const {
         return failingItems.count({itemClass, id}) != 0;
     }
+    // The id of the item after `id`: its link, or the next id.
+    int32_t after(int32_t itemClass, int32_t id) const {
+        auto it = links.find({itemClass, id});
+        return it == links.end() ? id + 1 : it->second;
+    }
+    bool linked(int32_t itemClass, int32_t id) const { return links.count({itemClass, id}) != 0; }
     // Index of id in the class, or -1.
     int32_t indexOf(const ItemClass &c, int32_t id) const {
         int64_t index = int64_t(id) - c.base;
@@ -146,6 +153,10 @@ void QVCHFailItem(FMTHandle handle, int32_t itemClass, int32_t id) {
     store->failingItems.insert({itemClass, id});
 }
 
+void QVCHLinkItem(FMTHandle handle, int32_t itemClass, int32_t id, int32_t nextId) {
+    if (Store *store = storeOf(handle)) store->links[{itemClass, id}] = nextId;
+}
+
 void QVCHFailCall(FMTHandle handle, int32_t n) {
     if (Store *store = storeOf(handle)) store->failCountdown = n;
 }
@@ -176,7 +187,7 @@ int32_t CHGetItem(FMTHandle handle, int32_t itemClass, int32_t id, void *record,
     int32_t index = store->indexOf(*c, id);
     if (index < 0 || store->itemFails(itemClass, id)) return QVCH_ERROR;
     std::memcpy(record, &c->bytes[size_t(index) * size_t(c->stride)], size_t(c->stride));
-    if (nextId) *nextId = id + 1;
+    if (nextId) *nextId = store->after(itemClass, id);
     return 0;
 }
 
@@ -211,7 +222,12 @@ int32_t CHNextItemId(FMTHandle handle, int32_t itemClass, int32_t id, int32_t *n
     const ItemClass *c = store->find(itemClass);
     if (!c || !nextId) return QVCH_ERROR;
     int32_t index = store->indexOf(*c, id);
-    if (index < 0 || index + 1 >= c->count()) return QVCH_ERROR;
+    if (index < 0) return QVCH_ERROR;
+    if (store->linked(itemClass, id)) {
+        *nextId = store->after(itemClass, id);
+        return 0;
+    }
+    if (index + 1 >= c->count()) return QVCH_ERROR;
     *nextId = id + 1;
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fmt.h"
@@ -276,11 +277,9 @@ public:
         constexpr size_t kCount = sizeof kIds / sizeof kIds[0];
         for (int n = in.u8() % 4; n > 0; --n) {
             int32_t id = kIds[in.u8() % kCount];
-            size_t length = in.u8();
-            char text[256];
-            for (size_t i = 0; i < length; ++i) text[i] = char(in.u8() | 1);  // no 0 byte inside
-            text[length] = 0;
-            QVUTSetString(id, text);
+            std::string text(in.u8(), ' ');
+            for (char &c : text) c = char(in.u8() | 1);  // no 0 byte inside
+            QVUTSetString(id, text.c_str());
             ids_.push_back(id);
         }
     }

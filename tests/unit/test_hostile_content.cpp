@@ -3,6 +3,7 @@
 // the caller gives, and sees a record it could not read as zeros.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -126,6 +127,14 @@ TEST(UnreadableRecords, ConditionBoundReadsAsZero) {
     f.store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, FMT_CONDITION_PASS_SIGNED, 5);
     EXPECT_EQ(f.format(start, -0.5).attribute, 2);
     EXPECT_EQ(f.format(start, 0.5).attribute, 1);
+}
+
+// --- Words of any value ------------------------------------------------------------------------
+
+TEST(AnyWords, TokenCodesFarFromTheTokenRangeArePassedOver) {
+    Formatter f;
+    for (int32_t code : {INT32_MIN, INT32_MIN + 97, INT32_MIN + 255, INT32_MAX, -1})
+        EXPECT_EQ(f.format({T(code), T(FMT_TOKEN_DIGIT_ZERO), T(code)}, 5.0).text, "5") << code;
 }
 
 // --- Output within the buffers the caller gives ------------------------------------------------

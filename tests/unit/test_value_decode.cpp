@@ -189,16 +189,9 @@ double oracle(const std::vector<uint8_t> &bytes) {
     return std::isinf(d) ? 0.0 : d;  // too large for a double: 0.0, not infinity
 }
 
-// The oracle needs real 80-bit arithmetic; an emulator that keeps long doubles in 64 bits (as
-// valgrind does) cannot serve as one.
-bool extendedPrecisionIsReal() {
-    volatile long double one = 1.0L;
-    volatile long double tiny = 0x1p-60L;
-    return one + tiny != one;
-}
-
 TEST(ValueDecode, Real10MatchesTheX87ConversionOverRandomPatterns) {
-    if (!extendedPrecisionIsReal()) GTEST_SKIP() << "long double is not 80-bit here";
+    // The oracle needs real 80-bit arithmetic.
+    if (!qvtest::extendedPrecisionIsReal()) GTEST_SKIP() << "long double is not 80-bit here";
     std::mt19937_64 random(20240611);
     const uint64_t lowBits[] = {0x000, 0x400, 0x3FF, 0x401, 0x7FF, 0x800, 0xC00, 0xBFF};
     int checked = 0;

@@ -39,8 +39,11 @@ typedef uintptr_t FMTHandle;
 /* Byte offsets from the scratch base: the engine's digit text and the fixed-type layout buffer. */
 #define FMT_SCRATCH_DIGIT_TEXT 2120
 #define FMT_SCRATCH_LAYOUT 2376
-/* The smallest scratch area that serves every export: the layout buffer holds 256 bytes. */
-#define FMT_SCRATCH_MIN_SIZE (FMT_SCRATCH_LAYOUT + 256)
+/* The smallest scratch area that serves every export.  The engine's digit text holds 263 units
+ * (256 digits and the point, six units of exponent text, the terminator) and ends 14 bytes
+ * after the fixed-type layout buffer of 256 bytes. */
+#define FMT_DIGIT_TEXT_UNITS 263
+#define FMT_SCRATCH_MIN_SIZE (FMT_SCRATCH_DIGIT_TEXT + FMT_DIGIT_TEXT_UNITS * 2)
 
 typedef struct FMTContext {
     uintptr_t words[FMT_CONTEXT_WORDS];

@@ -1,6 +1,7 @@
 // In-memory chunk store.  Each class keeps its records back to back with a fixed stride, so a
 // locked range is a plain pointer into the class's storage; ids are a per-class base plus the
 // record's index.
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -36,10 +37,13 @@ struct Store {
     int32_t serial = 0;
     std::map<int32_t, ItemClass> classes;
     std::set<std::pair<int32_t, int32_t>> failingItems;
-    int32_t failCountdown = 0;
     std::map<int32_t, int32_t> countLimits;
-    int32_t openLocks = 0;
-    int32_t calls = 0;
+    std::map<std::pair<int32_t, int32_t>, int32_t> links;  // (class, id) -> the item after it
+    // The counters change on reads too; they are atomic so that threads may share a store that
+    // nobody appends to while they read it.
+    std::atomic<int32_t> failCountdown{0};
+    std::atomic<int32_t> openLocks{0};
+    std::atomic<int32_t> calls{0};
 
     ItemClass &classFor(int32_t itemClass) {
         auto it = classes.find(itemClass);
@@ -56,12 +60,20 @@ struct Store {
     // Counts a service call and reports whether this call is the one chosen to fail.
     bool callFails() {
         ++calls;
-        if (failCountdown > 0 && --failCountdown == 0) return true;
-        return false;
+        int32_t left = failCountdown.load();
+        while (left > 0 && !failCountdown.compare_exchange_weak(left, left - 1)) {
+        }
+        return left == 1;
     }
     bool itemFails(int32_t itemClass, int32_t id) const {
         return failingItems.count({itemClass, id}) != 0;
     }
+    // The id of the item after `id`: its link, or the next id.
+    int32_t after(int32_t itemClass, int32_t id) const {
+        auto it = links.find({itemClass, id});
+        return it == links.end() ? id + 1 : it->second;
+    }
+    bool linked(int32_t itemClass, int32_t id) const { return links.count({itemClass, id}) != 0; }
     // Index of id in the class, or -1.
     int32_t indexOf(const ItemClass &c, int32_t id) const {
         int64_t index = int64_t(id) - c.base;
@@ -141,6 +153,10 @@ void QVCHFailItem(FMTHandle handle, int32_t itemClass, int32_t id) {
     store->failingItems.insert({itemClass, id});
 }
 
+void QVCHLinkItem(FMTHandle handle, int32_t itemClass, int32_t id, int32_t nextId) {
+    if (Store *store = storeOf(handle)) store->links[{itemClass, id}] = nextId;
+}
+
 void QVCHFailCall(FMTHandle handle, int32_t n) {
     if (Store *store = storeOf(handle)) store->failCountdown = n;
 }
@@ -154,12 +170,12 @@ void QVCHLimitCount(FMTHandle handle, int32_t itemClass, int32_t n) {
 
 int32_t QVCHOpenLocks(FMTHandle handle) {
     Store *store = storeOf(handle);
-    return store ? store->openLocks : 0;
+    return store ? store->openLocks.load() : 0;
 }
 
 int32_t QVCHCallCount(FMTHandle handle) {
     Store *store = storeOf(handle);
-    return store ? store->calls : 0;
+    return store ? store->calls.load() : 0;
 }
 
 int32_t CHGetItem(FMTHandle handle, int32_t itemClass, int32_t id, void *record,
@@ -171,7 +187,7 @@ int32_t CHGetItem(FMTHandle handle, int32_t itemClass, int32_t id, void *record,
     int32_t index = store->indexOf(*c, id);
     if (index < 0 || store->itemFails(itemClass, id)) return QVCH_ERROR;
     std::memcpy(record, &c->bytes[size_t(index) * size_t(c->stride)], size_t(c->stride));
-    if (nextId) *nextId = id + 1;
+    if (nextId) *nextId = store->after(itemClass, id);
     return 0;
 }
 
@@ -206,7 +222,12 @@ int32_t CHNextItemId(FMTHandle handle, int32_t itemClass, int32_t id, int32_t *n
     const ItemClass *c = store->find(itemClass);
     if (!c || !nextId) return QVCH_ERROR;
     int32_t index = store->indexOf(*c, id);
-    if (index < 0 || index + 1 >= c->count()) return QVCH_ERROR;
+    if (index < 0) return QVCH_ERROR;
+    if (store->linked(itemClass, id)) {
+        *nextId = store->after(itemClass, id);
+        return 0;
+    }
+    if (index + 1 >= c->count()) return QVCH_ERROR;
     *nextId = id + 1;
     return 0;
 }
@@ -247,7 +268,9 @@ int32_t CHUnlockItemRange(FMTHandle handle, int32_t itemClass, int32_t firstId, 
     Store *store = storeOf(handle);
     if (!store) return QVCH_ERROR;
     ++store->calls;
-    if (store->openLocks > 0) --store->openLocks;
+    int32_t open = store->openLocks.load();
+    while (open > 0 && !store->openLocks.compare_exchange_weak(open, open - 1)) {
+    }
     return 0;
 }
 

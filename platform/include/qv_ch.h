@@ -57,6 +57,9 @@ void QVCHFailCall(FMTHandle store, int32_t n);
 /* CHGetItemCount reports at most n items of `itemClass` from now on (n < 0 turns it off), as a
  * store does that counts only part of a class. */
 void QVCHLimitCount(FMTHandle store, int32_t itemClass, int32_t n);
+/* From now on the item after `id` of `itemClass` is `nextId`, in CHGetItem and CHNextItemId, so
+ * that a store's items can form a cycle or jump anywhere. */
+void QVCHLinkItem(FMTHandle store, int32_t itemClass, int32_t id, int32_t nextId);
 /* Locks not yet unlocked, and service calls made since the store was created. */
 int32_t QVCHOpenLocks(FMTHandle store);
 int32_t QVCHCallCount(FMTHandle store);

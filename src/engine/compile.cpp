@@ -59,7 +59,9 @@ void copyRecord(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
 
 // What a format token does to the record, by N = code - 256.
 void noteToken(FMTCompiledFormat &f, int32_t code, int32_t u, bool &exponentSeen) {
-    int32_t n = code - 256;
+    // A stored code may be any word: the difference wraps as 32-bit arithmetic does, and a code
+    // far from the token range matches none of the cases below.
+    int32_t n = int32_t(uint32_t(code) - 256u);
     if (n >= 0 && n <= 2) {
         if (exponentSeen) ++f.expPlaceholders;
         else if (f.pointIndex < u) ++f.fracPlaceholders;

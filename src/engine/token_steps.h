@@ -8,8 +8,10 @@
 namespace qv {
 
 // Units every output may take beyond max(capacity, 256): the longest single token output (a
-// name of 30 units and its terminator) after the last capacity check.
-constexpr uint32_t kOutputSlack = 32;
+// name of 30 units and its terminator) after the last capacity check.  The output therefore
+// holds at most max(capacity, 256) + 31 units, the room the public header promises hosts, and
+// the bound the date tokens keep too.
+constexpr uint32_t kOutputSlack = kNameLimit + 1;
 // The smallest output a caller provides (the result is cut to 255 units and terminated).
 constexpr uint32_t kMinOutputUnits = kMaxResultUnits + 1;
 

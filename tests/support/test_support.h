@@ -16,6 +16,14 @@
 
 namespace qvtest {
 
+// Whether long double arithmetic has its 64-bit mantissa here.  Emulators that keep long
+// doubles in 64 bits (valgrind does) cannot check results that rely on it.
+inline bool extendedPrecisionIsReal() {
+    volatile long double one = 1.0L;
+    volatile long double tiny = 0x1p-60L;
+    return one + tiny != one;
+}
+
 // UTF-8 of UTF-16 units (for readable expectations and messages).
 std::string utf8(const uint16_t *units, size_t count);
 // UTF-16 units of a UTF-8 text.

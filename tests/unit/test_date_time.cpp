@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,11 @@ struct ClockCase {
     double value;
     const char *expected;
 };
+
+// Named fields instead of the raw bytes gtest would print, padding included.
+void PrintTo(const ClockCase &c, std::ostream *os) {
+    *os << "form 0x" << std::hex << c.form << std::dec << " value " << c.value;
+}
 
 class Clock : public DateTime, public ::testing::WithParamInterface<ClockCase> {};
 

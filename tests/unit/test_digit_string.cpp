@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "test_support.h"
 
@@ -12,6 +13,11 @@ struct RoundCase {
     const char *expected;
     int32_t carry;
 };
+
+// Named fields instead of the raw bytes gtest would print, padding included.
+void PrintTo(const RoundCase &c, std::ostream *os) {
+    *os << '"' << c.source << "\" n=" << c.n;
+}
 
 class RoundCopy : public ::testing::TestWithParam<RoundCase> {};
 

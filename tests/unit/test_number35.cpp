@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,12 @@ struct Case {
     double value;
     const char *expected;
 };
+
+// Named fields instead of the raw bytes gtest would print, padding included.
+void PrintTo(const Case &c, std::ostream *os) {
+    *os << "type " << c.type << " decimals " << c.decimals << " flags 0x" << std::hex << c.flags
+        << std::dec << " value " << c.value;
+}
 
 class Number35Cases : public Number35, public ::testing::WithParamInterface<Case> {};
 

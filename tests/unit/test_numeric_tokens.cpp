@@ -175,7 +175,7 @@ TEST(NumericTokens, CapacitySmallerThanTheText) {
     expectCases(f, {{tokens({Z, P, Z, Z}), 98.5, "9"}}, call);
 }
 
-// Huge values: every output stays below unit max(capacity, 256) + 32, and the visible text is
+// Huge values: every output stays within max(capacity, 256) + 31 units, and the visible text is
 // cut to 255 units.
 class WriteBound : public ::testing::Test {
 protected:
@@ -185,7 +185,7 @@ protected:
     // Formats into a guarded buffer; fails when a unit at or past the bound was touched.
     std::string formatGuarded(const std::vector<Piece> &pieces, double value, uint32_t capacity,
                               int32_t *count) {
-        const size_t bound = (capacity > 256 ? capacity : 256) + 32;
+        const size_t bound = (capacity > 256 ? capacity : 256) + 31;
         std::vector<uint16_t> out(bound + 600, kGuard);
         int32_t attribute = 0, color = 0;
         *count = FMTFormatNumber(f.context(), 0, out.data(), capacity,

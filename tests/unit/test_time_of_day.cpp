@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fmt.h"
+#include "test_support.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ TEST(TimeOfDay, JulianToSeconds) {
         {std::numeric_limits<double>::quiet_NaN(), 0, -48},
     };
     for (const SecondsCase &c : cases) {
+        // The 0.3 case needs the 64-bit mantissa, which an emulator may not give.
+        if (c.dayNumber == 0.3 && !qvtest::extendedPrecisionIsReal()) continue;
         Seconds r = toSeconds(c.dayNumber);
         EXPECT_EQ(r.seconds, c.seconds) << c.dayNumber;
         EXPECT_EQ(r.hundredths, c.hundredths) << c.dayNumber;

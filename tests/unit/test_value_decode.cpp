@@ -190,6 +190,8 @@ double oracle(const std::vector<uint8_t> &bytes) {
 }
 
 TEST(ValueDecode, Real10MatchesTheX87ConversionOverRandomPatterns) {
+    // The oracle needs real 80-bit arithmetic.
+    if (!qvtest::extendedPrecisionIsReal()) GTEST_SKIP() << "long double is not 80-bit here";
     std::mt19937_64 random(20240611);
     const uint64_t lowBits[] = {0x000, 0x400, 0x3FF, 0x401, 0x7FF, 0x800, 0xC00, 0xBFF};
     int checked = 0;

@@ -44,6 +44,10 @@ struct Store {
     std::atomic<int32_t> failCountdown{0};
     std::atomic<int32_t> openLocks{0};
     std::atomic<int32_t> calls{0};
+    // The small class numbers that formats use are found without a map lookup; map nodes stay
+    // where they are, so these pointers stay valid.
+    static constexpr int32_t kDirectClasses = 32;
+    ItemClass *direct[kDirectClasses] = {};
 
     ItemClass &classFor(int32_t itemClass) {
         auto it = classes.find(itemClass);
@@ -51,29 +55,36 @@ struct Store {
         ItemClass &c = classes[itemClass];
         c.stride = strideOf(itemClass);
         c.base = kFirstBase + (itemClass & 0xFF) * kClassBaseStep + serial * kStoreBaseStep;
+        if (itemClass >= 0 && itemClass < kDirectClasses) direct[itemClass] = &c;
         return c;
     }
     const ItemClass *find(int32_t itemClass) const {
+        if (itemClass >= 0 && itemClass < kDirectClasses) return direct[itemClass];
         auto it = classes.find(itemClass);
         return it == classes.end() ? nullptr : &it->second;
     }
-    // Counts a service call and reports whether this call is the one chosen to fail.
+    // Counts a service call and reports whether this call is the one chosen to fail.  Nothing
+    // but the count is touched unless a test armed a failure.
     bool callFails() {
-        ++calls;
-        int32_t left = failCountdown.load();
+        calls.fetch_add(1, std::memory_order_relaxed);
+        int32_t left = failCountdown.load(std::memory_order_relaxed);
+        if (left <= 0) return false;
         while (left > 0 && !failCountdown.compare_exchange_weak(left, left - 1)) {
         }
         return left == 1;
     }
     bool itemFails(int32_t itemClass, int32_t id) const {
-        return failingItems.count({itemClass, id}) != 0;
+        return !failingItems.empty() && failingItems.count({itemClass, id}) != 0;
     }
     // The id of the item after `id`: its link, or the next id.
     int32_t after(int32_t itemClass, int32_t id) const {
+        if (links.empty()) return id + 1;
         auto it = links.find({itemClass, id});
         return it == links.end() ? id + 1 : it->second;
     }
-    bool linked(int32_t itemClass, int32_t id) const { return links.count({itemClass, id}) != 0; }
+    bool linked(int32_t itemClass, int32_t id) const {
+        return !links.empty() && links.count({itemClass, id}) != 0;
+    }
     // Index of id in the class, or -1.
     int32_t indexOf(const ItemClass &c, int32_t id) const {
         int64_t index = int64_t(id) - c.base;

@@ -69,6 +69,20 @@ bool findFormat(FMTHandle handle, int32_t formatId, int32_t *firstItem) {
     return false;
 }
 
+// Whether the format's items reach an end item within the walk bound.  Checked before anything is
+// written: the output has no bound of its own, so a stored format whose items cycle through a
+// text run would otherwise write that run once per step of the walk.
+bool formatEnds(FMTHandle handle, int32_t id) {
+    for (int32_t walked = 0; walked < qv::kMaxItemWalk; ++walked) {
+        int32_t item[kItemWords] = {};
+        int32_t next = 0;
+        if (CHGetItem(handle, FMT_CLASS_ITEMS, id, item, &next) != 0) return false;
+        if (item[kTypeWord] == FMT_ITEM_END) return true;
+        id = next;
+    }
+    return false;
+}
+
 // Writes the format's runs and the cell's text once per placeholder; false on a failed read.
 bool applyFormat(FMTHandle handle, int32_t id, const TextRun &cell, uint16_t *output,
                  uint32_t *at) {
@@ -116,6 +130,7 @@ extern "C" FMT_API int FMTFormatText(FMTContext *context, FMTHandle chunkHandle,
 
     int32_t first = 0;
     if (!findFormat(handle, formatId, &first)) return 0;
+    if (!formatEnds(handle, first)) return 0;
     if (!applyFormat(handle, first, cell, output, &at)) return 0;
     // A format that contributes no text at all shows the cell as it is.
     if (at == 0 && !copyCellText(handle, cell, output, &at)) return 0;

@@ -97,6 +97,21 @@ TEST(Cycles, TextFormatWalksEnd) {
     EXPECT_EQ(QVCHOpenLocks(st.handle()), 0);
 }
 
+TEST(Cycles, TextFormatThatCyclesThroughARunWritesNothing) {
+    Store st;
+    int32_t cell = st.text("5");
+    // "ab", then a token item that leads back to the run: the walk never meets an end item.
+    int32_t run = st.text("ab");
+    int32_t token = st.token(FMT_TOKEN_NUMBER_TEXT);
+    QVCHLinkItem(st.handle(), FMT_CLASS_ITEMS, token, run);
+    st.tag(run, FMT_TAG_NUMBER_FORMAT, 9);
+    std::vector<uint16_t> out(64, 0x7777);
+    EXPECT_EQ(FMTFormatText(nullptr, st.handle(), out.data(), 0, 9, cell, FMT_TEXT_APPLY_FORMAT),
+              0);
+    for (uint16_t unit : out) EXPECT_EQ(unit, 0x7777);  // checked before anything is written
+    EXPECT_EQ(QVCHOpenLocks(st.handle()), 0);
+}
+
 // --- Records that cannot be read are zeros -----------------------------------------------------
 
 TEST(UnreadableRecords, DisplayItemReadsAsZeros) {

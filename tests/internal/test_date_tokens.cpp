@@ -74,13 +74,7 @@ protected:
     }
 
     int32_t formatOf(const std::vector<Piece> &pieces) {
-        int32_t first = -1;
-        for (const Piece &p : pieces) {
-            int32_t id = store.add(p);
-            if (first == -1) first = id;
-        }
-        int32_t end = store.end();
-        return first == -1 ? end : first;
+        return store.format(pieces);
     }
 
     Outcome run(const std::vector<Piece> &pieces, const Request &r) {

@@ -85,6 +85,9 @@ int32_t Store::add(const Piece &p) {
     return item(p.type, p.words[0], p.words[1], p.words[2]);
 }
 int32_t Store::format(std::initializer_list<Piece> pieces, bool withEnd) {
+    return format(std::vector<Piece>(pieces), withEnd);
+}
+int32_t Store::format(const std::vector<Piece> &pieces, bool withEnd) {
     int32_t first = -1;
     for (const Piece &p : pieces) {
         int32_t id = add(p);

@@ -55,6 +55,7 @@ public:
     int32_t doubleValue(double value);  // a value item of kind 4 (little-endian double)
     // Appends the pieces, then an end item unless `withEnd` is false; returns the first id.
     int32_t format(std::initializer_list<Piece> pieces, bool withEnd = true);
+    int32_t format(const std::vector<Piece> &pieces, bool withEnd = true);
     int32_t add(const Piece &piece);
 
 private:

@@ -30,12 +30,7 @@ struct Case {
 };
 
 std::string render(Formatter &f, const Case &c) {
-    int32_t first = -1;
-    for (const Piece &p : c.pieces) {
-        int32_t id = f.store.add(p);
-        if (first == -1) first = id;
-    }
-    f.store.end();
+    int32_t first = f.store.format(c.pieces);
     FMTIntlSettings settings = f.settings();
     settings.dateOrder = c.dateOrder;
     f.setSettings(settings);

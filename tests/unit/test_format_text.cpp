@@ -83,13 +83,7 @@ class TextFormats : public FormatText, public ::testing::WithParamInterface<Form
 TEST_P(TextFormats, RunsAndPlaceholders) {
     const FormatCase &c = GetParam();
     int32_t cell = store.text("5");
-    int32_t first = -1;
-    for (const Piece &p : c.pieces) {
-        int32_t id = store.add(p);
-        if (first == -1) first = id;
-    }
-    int32_t end = store.end();
-    store.tag(first == -1 ? end : first, FMT_TAG_NUMBER_FORMAT, kFormatKey);
+    store.tag(store.format(c.pieces), FMT_TAG_NUMBER_FORMAT, kFormatKey);
     Shown s = show(cell);
     EXPECT_EQ(s.text, c.shown);
     EXPECT_EQ(s.count, int(qvtest::utf16(c.shown).size()));

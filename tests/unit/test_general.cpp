@@ -16,16 +16,6 @@ using qvtest::L;
 using qvtest::Piece;
 using qvtest::T;
 
-int32_t storeFormat(qvtest::Store &store, const std::vector<Piece> &pieces) {
-    int32_t first = -1;
-    for (const Piece &p : pieces) {
-        int32_t id = store.add(p);
-        if (first == -1) first = id;
-    }
-    int32_t end = store.end();
-    return first == -1 ? end : first;
-}
-
 struct ValueCase {
     double value;
     const char *text;
@@ -79,7 +69,7 @@ TEST(General, ExactDigitsDecideTheNoiseCut) {
     Formatter f;
     std::vector<Piece> pieces = {T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT)};
     for (int i = 0; i < 30; ++i) pieces.push_back(T(FMT_TOKEN_DIGIT_OPTIONAL));
-    int32_t id = storeFormat(f.store, pieces);
+    int32_t id = f.store.format(pieces);
     const ValueCase cases[] = {
         // 0.66666666666666662965923251249478198587894439697265625: no run at all.
         {2.0 / 3.0, "0.666666666666666629659232512495"},

@@ -24,16 +24,6 @@ constexpr int32_t P = FMT_TOKEN_DECIMAL_POINT;
 constexpr int32_t G = FMT_TOKEN_THOUSANDS;
 constexpr int32_t E = FMT_TOKEN_EXPONENT;
 
-int32_t storeFormat(qvtest::Store &store, const std::vector<Piece> &pieces) {
-    int32_t first = -1;
-    for (const Piece &p : pieces) {
-        int32_t id = store.add(p);
-        if (first == -1) first = id;
-    }
-    int32_t end = store.end();
-    return first == -1 ? end : first;
-}
-
 std::vector<Piece> tokens(std::initializer_list<int32_t> codes) {
     std::vector<Piece> pieces;
     for (int32_t c : codes) pieces.push_back(T(c));
@@ -52,7 +42,7 @@ struct Case {
 void expectCases(Formatter &f, const std::vector<Case> &cases, const Call &call = Call()) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
-        qvtest::Result r = f.format(storeFormat(f.store, c.pieces), c.value, call);
+        qvtest::Result r = f.format(f.store.format(c.pieces), c.value, call);
         EXPECT_EQ(r.text, c.text) << "case " << i << ", value " << c.value;
         EXPECT_EQ(r.count, int32_t(qvtest::utf16(c.text).size())) << "case " << i;
     }
@@ -157,7 +147,7 @@ TEST(NumericTokens, OtherSettings) {
     FMTIntlSettings zero;
     std::memset(&zero, 0, sizeof zero);
     f.setSettings(zero);
-    qvtest::Result r = f.format(storeFormat(f.store, kGroupedTwoDecimals), 1234.5);
+    qvtest::Result r = f.format(f.store.format(kGroupedTwoDecimals), 1234.5);
     EXPECT_EQ(r.units, (std::vector<uint16_t>{'1', 0, '2', '3', '4', 0, '5', '0'}));
 }
 
@@ -189,7 +179,7 @@ protected:
         std::vector<uint16_t> out(bound + 600, kGuard);
         int32_t attribute = 0, color = 0;
         *count = FMTFormatNumber(f.context(), 0, out.data(), capacity,
-                                 storeFormat(f.store, pieces), value, 0, 0, 0, &attribute, &color,
+                                 f.store.format(pieces), value, 0, 0, 0, &attribute, &color,
                                  0, nullptr, 0, 0);
         for (size_t i = bound; i < out.size(); ++i)
             if (out[i] != kGuard) {

@@ -11,17 +11,7 @@ namespace qvbench {
 
 namespace {
 
-// The reference: two decimals in fixed notation, the shortest work that shows such an amount.
-void toCharsFixed2(benchmark::State &state) {
-    const std::vector<double> &values = amounts();
-    char text[64];
-    runOverValues(state, [&](size_t i) {
-        auto result = std::to_chars(text, text + sizeof text, values[i],
-                                    std::chars_format::fixed, 2);
-        return result.ptr - text;
-    });
-}
-BENCHMARK(toCharsFixed2)->Name("Reference/to_chars_fixed_2");
+BENCHMARK(referenceToCharsFixed2)->Name("Reference/to_chars_fixed_2");
 
 void ecvt255(benchmark::State &state) {
     const std::vector<double> &values = amounts();

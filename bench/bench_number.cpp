@@ -59,16 +59,6 @@ void formatNumberCase(benchmark::State &state, FormatCase c, FMTHandle cacheKey)
     });
 }
 
-void referenceCase(benchmark::State &state) {
-    const std::vector<double> &values = amounts();
-    char text[64];
-    runOverValues(state, [&](size_t i) {
-        auto result = std::to_chars(text, text + sizeof text, values[i],
-                                    std::chars_format::fixed, 2);
-        return result.ptr - text;
-    });
-}
-
 void registerAll() {
     for (const FormatCase &c : kFormatCases) {
         benchmark::RegisterBenchmark((std::string("FormatNumber/cached/") + c.name).c_str(),
@@ -92,7 +82,7 @@ void registerAll() {
     // The same thread counts over the reference conversion, which shares nothing: the scaling
     // that the machine itself allows at the time of the run.
     auto *reference = benchmark::RegisterBenchmark("Threads/reference/to_chars_fixed_2",
-                                                   referenceCase);
+                                                   referenceToCharsFixed2);
     for (unsigned n = 1; n < cores; n *= 2) reference->Threads(int(n));
     reference->Threads(int(cores))->UseRealTime();
 }

@@ -1,6 +1,7 @@
 // The value sets, the store of formats, and the per-thread contexts of the benchmark cases.
 #include "bench_support.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -199,6 +200,16 @@ void AllocationCount::report(benchmark::State &state) const {
     uint64_t made = threadAllocations() - start_;
     state.counters["allocs_per_call"] =
         benchmark::Counter(state.iterations() ? double(made) / double(state.iterations()) : 0.0);
+}
+
+void referenceToCharsFixed2(benchmark::State &state) {
+    const std::vector<double> &values = amounts();
+    char text[64];
+    runOverValues(state, [&](size_t i) {
+        auto result = std::to_chars(text, text + sizeof text, values[i],
+                                    std::chars_format::fixed, 2);
+        return result.ptr - text;
+    });
 }
 
 }  // namespace qvbench

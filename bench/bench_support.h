@@ -96,6 +96,9 @@ void runOverValues(benchmark::State &state, Call call) {
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
+// The reference: two decimals in fixed notation, the shortest work that shows such an amount.
+void referenceToCharsFixed2(benchmark::State &state);
+
 }  // namespace qvbench
 
 #endif

@@ -90,7 +90,9 @@ void noteToken(FMTCompiledFormat &f, int32_t code, int32_t u, bool &exponentSeen
     }
 }
 
-enum class WalkEnd { Finished, Redirected };
+// How the compile walk ended: at an end item (or a full token list, or the General marker), by
+// handing the value to another section, or on a failed read (the walk bound included).
+enum class WalkEnd { Finished, Redirected, Failed };
 
 // Appends the units of a text run.  Returns false when the run could not be read.
 bool appendTextRun(FormatState &s, FMTCompiledFormat &f, const int32_t item[4], int32_t &u,
@@ -170,7 +172,7 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
     }
     if (!ended) f.tokens[0] = 0;  // a failed read, or the walk bound
     f.tokenCount = u;
-    return WalkEnd::Finished;
+    return ended ? WalkEnd::Finished : WalkEnd::Failed;
 }
 
 }  // namespace
@@ -188,6 +190,7 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result) {
         return false;
     }
 
+    WalkEnd end = WalkEnd::Finished;
     if (s.req.cacheKey != 0) {
         const FMTCompiledFormat *cached = static_cast<const FMTCompiledFormat *>(
             UTCacheRetrieve(s.req.formatId, s.req.cacheKey));
@@ -196,10 +199,12 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result) {
         } else {
             initRecord(f, attribute);
             bool conditionsMet = false;
-            if (compileItems(s, f, conditionsMet, result) == WalkEnd::Redirected) return true;
+            end = compileItems(s, f, conditionsMet, result);
+            if (end == WalkEnd::Redirected) return true;
             // A record whose walk met a condition is not kept: a later call with another value
-            // must evaluate the conditions again.
-            if (!conditionsMet) {
+            // must evaluate the conditions again.  Nor is one whose walk failed: the store may
+            // read well next time, and a broken record would stay for the life of the cache.
+            if (!conditionsMet && end == WalkEnd::Finished) {
                 void *block = UTGlobalAllocFunction(sizeof(FMTCompiledFormat));
                 if (block) {
                     FMTCompiledFormat *kept = static_cast<FMTCompiledFormat *>(block);
@@ -212,11 +217,20 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result) {
     } else {
         initRecord(f, attribute);
         bool conditionsMet = false;
-        if (compileItems(s, f, conditionsMet, result) == WalkEnd::Redirected) return true;
+        end = compileItems(s, f, conditionsMet, result);
+        if (end == WalkEnd::Redirected) return true;
     }
 
     if (f.flags & FMT_FLAG_ATTRIBUTE) *s.req.attribute = f.attribute;
     if ((f.flags & FMT_FLAG_COLOR) && s.req.colorOut) *s.req.colorOut = f.color;
+    // A failed walk that compiled tokens has a 0 unit for its first token word, so the visible
+    // text is empty: the call returns that empty text, and its count says so.  (A walk that
+    // compiled nothing shows the value in the General format, as a format without tokens does.)
+    if (end == WalkEnd::Failed && f.tokenCount > 0) {
+        s.req.output[0] = 0;
+        *result = 0;
+        return true;
+    }
     return false;
 }
 

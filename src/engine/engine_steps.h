@@ -10,8 +10,8 @@ namespace qv {
 int32_t formatNumber(const NumberRequest &request, int depth);
 
 // Fills s.format from the built-in General record, the cache or the stored items.  Returns true
-// when a condition handed the value to another section: the call is then finished and *result
-// holds that section's result.
+// when the call is finished: a condition handed the value to another section (*result holds that
+// section's result), or a failed walk left an empty text (*result 0).
 bool obtainCompiledFormat(FormatState &s, int32_t *result);
 
 // Decides a condition item (its four words) met by the compile walk; `nextId` is the id of the

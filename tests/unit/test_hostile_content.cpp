@@ -144,6 +144,66 @@ TEST(UnreadableRecords, ConditionBoundReadsAsZero) {
     EXPECT_EQ(f.format(start, 0.5).attribute, 1);
 }
 
+// --- A compile that fails shows nothing and is not kept ----------------------------------------
+
+// A walk that fails after compiling tokens leaves a 0 unit as the first token word: the call
+// returns 0 with an empty text.  Under a cache key the failure is not kept, so the next call,
+// with the store healthy again, compiles the format afresh.
+TEST(FailedCompiles, ShowNothingAndAreNotCached) {
+    struct Case {
+        const char *what;
+        int failCall;   // the store's n-th call of the first compile fails (0: none)
+        bool withEnd;   // the items reach an end item
+        const char *healthy;  // the text once the store reads well
+    };
+    const Case cases[] = {
+        {"failed token read", 3, true, "1,234,567.89"},
+        {"failed last read", 8, true, "1,234,567.89"},
+        {"no end item", 0, false, ""},
+    };
+    FMTHandle key = 0xFA11ED00;
+    for (const Case &c : cases) {
+        Formatter f;
+        int32_t id = f.store.format({T(257), T(266), T(257), T(257), T(256), T(259), T(256),
+                                     T(256)},
+                                    c.withEnd);
+        ++key;
+        for (int round = 0; round < 2; ++round) {
+            QVCHFailCall(f.store.handle(), round == 0 ? c.failCall : 0);
+            std::vector<uint16_t> out(300, 0x7777);
+            int32_t attribute = 0, color = 0;
+            int32_t n = FMTFormatNumber(f.context(), 0, out.data(), 256, id, 1234567.891, 0, 0,
+                                        0, &attribute, &color, key, nullptr, 0, 0);
+            std::string want = round == 0 ? "" : c.healthy;
+            EXPECT_EQ(n, int32_t(want.size())) << c.what << " round " << round;
+            EXPECT_EQ(qvtest::utf8(out.data(), size_t(n > 0 ? n : 0)), want) << c.what;
+            EXPECT_EQ(out[size_t(n > 0 ? n : 0)], 0) << c.what;  // the text ends at its count
+        }
+        EXPECT_EQ(QVCHOpenLocks(f.store.handle()), 0) << c.what;
+    }
+}
+
+// A failed text run and an unending ring end the same way; a walk that failed before any token
+// still shows the value in the General format, as a format without tokens does.
+TEST(FailedCompiles, TextRunsRingsAndEmptyWalks) {
+    Formatter f;
+    int32_t run = f.store.format({T(256), L("ab"), T(256)});
+    int32_t record[4];
+    CHGetItem(f.store.handle(), FMT_CLASS_ITEMS, run + 1, record, nullptr);
+    QVCHFailItem(f.store.handle(), FMT_CLASS_TEXT, record[1]);
+    int32_t ring = f.store.token(FMT_TOKEN_DIGIT_ZERO);
+    colourRing(f.store, 2);
+    const struct {
+        int32_t id;
+        const char *text;
+    } cases[] = {{run, ""}, {ring, ""}, {ring + 1000, "7"}};
+    for (const auto &c : cases) {
+        qvtest::Result r = f.format(c.id, 7.0);
+        EXPECT_EQ(r.text, c.text) << c.id;
+        EXPECT_EQ(r.count, int32_t(std::strlen(c.text))) << c.id;
+    }
+}
+
 // --- Words of any value ------------------------------------------------------------------------
 
 TEST(AnyWords, TokenCodesFarFromTheTokenRangeArePassedOver) {

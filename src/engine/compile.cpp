@@ -130,7 +130,7 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
     bool ended = false;   // the walk reached its end without a failed read
     bool failed = false;  // a text run could not be read
     int32_t id = s.req.formatId;
-    for (int32_t steps = 0; steps < kMaxItemWalk && !ended && !failed; ++steps) {
+    while (!ended && !failed && takeItem(*s.itemsLeft)) {
         int32_t item[4] = {0, 0, 0, 0};
         if (CHGetItem(s.req.chunkHandle, FMT_CLASS_ITEMS, id, item, &id) != 0) break;
         switch (item[0]) {
@@ -158,7 +158,7 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
                     NumberRequest chosen = s.req;
                     chosen.formatId = s.depth < kMaxConditionDepth ? target : -1;
                     chosen.value = passed;
-                    *result = formatNumber(chosen, s.depth + 1);
+                    *result = formatNumber(chosen, s.depth + 1, s.itemsLeft);
                     return WalkEnd::Redirected;
                 }
                 break;

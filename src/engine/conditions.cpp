@@ -27,8 +27,8 @@ bool compare(int32_t op, double v, double b) {
 bool readsBound(int32_t op) { return op >= FMT_COND_LESS && op <= FMT_COND_NOT_EQUAL; }
 
 // The id of the first item from `id` on that is the inline target marker for `key`, or -1.
-int32_t findInlineTarget(FMTHandle handle, int32_t id, int32_t key) {
-    for (int32_t steps = 0; steps < kMaxItemWalk; ++steps) {
+int32_t findInlineTarget(FMTHandle handle, int32_t id, int32_t key, int32_t &itemsLeft) {
+    while (takeItem(itemsLeft)) {
         int32_t item[4] = {0, 0, 0, 0};
         int32_t here = id;
         if (CHGetItem(handle, FMT_CLASS_ITEMS, here, item, &id) != 0) return -1;
@@ -59,10 +59,10 @@ int32_t scanTags(const unsigned char *records, int32_t count, int32_t key, uint3
 
 // Tests the tag records after item `last` one at a time, for stores whose count leaves some out.
 int32_t continueTagSearch(FMTHandle handle, int32_t last, bool lastScanned, int32_t key,
-                          uint32_t tag) {
+                          uint32_t tag, int32_t &itemsLeft) {
     int32_t id = last;
     if (lastScanned && CHNextItemId(handle, FMT_CLASS_TAGS, id, &id) != 0) return -1;
-    for (int32_t steps = 0; steps < kMaxItemWalk; ++steps) {
+    while (takeItem(itemsLeft)) {
         int32_t words[4] = {0, 0, 0, 0};  // room for a store that copies a full record
         if (CHGetItem(handle, FMT_CLASS_TAGS, id, words, nullptr) != 0) return -1;
         if (words[2] == key && uint32_t(words[1]) == tag) return words[0];
@@ -84,21 +84,17 @@ bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t ne
 
     *passedValue = (condition[2] & FMT_CONDITION_PASS_SIGNED) ? v : (v < 0 ? -v : v);
     if (condition[1] & FMT_CONDITION_INLINE_TARGET)
-        *targetId = findInlineTarget(s.req.chunkHandle, nextId, condition[3]);
+        *targetId = findInlineTarget(s.req.chunkHandle, nextId, condition[3], *s.itemsLeft);
     else
-        *targetId = FindTagChangeId(s.req.context, s.req.chunkHandle, condition[3],
-                                    FMT_TAG_NUMBER_FORMAT);
+        *targetId = findTagChangeId(s.req.chunkHandle, condition[3], FMT_TAG_NUMBER_FORMAT,
+                                    *s.itemsLeft);
     // The compile walk fills a local record and only allocates a cache block for a walk that met
     // no condition, so there is no block to release here.
     return true;
 }
 
-}  // namespace qv
-
-extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkHandle,
-                                           int32_t key, uint32_t tag) {
+int32_t findTagChangeId(FMTHandle handle, int32_t key, uint32_t tag, int32_t &itemsLeft) {
     if (key == -1) return -1;
-    FMTHandle handle = context ? context->words[FMT_CONTEXT_CHUNK_HANDLE] : chunkHandle;
 
     int32_t first = 0, count = 0;
     void *locked = nullptr;
@@ -106,15 +102,13 @@ extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkH
     if (CHGetItemCount(handle, FMT_CLASS_TAGS, &count) != 0) return -1;
     if (count < 0) count = 0;
     if (CHLockItemRange(handle, FMT_CLASS_TAGS, first, count, &locked) != 0) return -1;
-    int32_t match = locked ? qv::scanTags(static_cast<const unsigned char *>(locked), count, key,
-                                          tag)
-                           : -1;
+    int32_t match =
+        locked ? scanTags(static_cast<const unsigned char *>(locked), count, key, tag) : -1;
     int32_t result = -1;
     if (match >= 0) {
-        qv::TagRecord r;
-        std::memcpy(&r, static_cast<const unsigned char *>(locked) +
-                            size_t(match) * qv::kTagRecordBytes,
-                    sizeof r);
+        TagRecord r;
+        const unsigned char *records = static_cast<const unsigned char *>(locked);
+        std::memcpy(&r, records + size_t(match) * kTagRecordBytes, sizeof r);
         result = r.firstItem;
     }
     CHUnlockItemRange(handle, FMT_CLASS_TAGS, first, count);
@@ -124,5 +118,14 @@ extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkH
     // first record when none was).
     int32_t last = first;
     if (count > 0 && CHGetItemId(handle, FMT_CLASS_TAGS, count - 1, &last) != 0) return -1;
-    return qv::continueTagSearch(handle, last, count > 0, key, tag);
+    return continueTagSearch(handle, last, count > 0, key, tag, itemsLeft);
+}
+
+}  // namespace qv
+
+extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkHandle,
+                                           int32_t key, uint32_t tag) {
+    FMTHandle handle = context ? context->words[FMT_CONTEXT_CHUNK_HANDLE] : chunkHandle;
+    int32_t itemsLeft = qv::kMaxItemWalk;
+    return qv::findTagChangeId(handle, key, tag, itemsLeft);
 }

@@ -54,7 +54,8 @@ protected:
         s.req = qv::NumberRequest{nullptr, store.handle(), output.data(), r.capacity, formatId,
                                   r.value, r.dayOffset, r.dateOptions, 0, &attribute, &color, 0,
                                   digits, 256, 0};
-        int32_t ignored = 0;
+        int32_t ignored = 0, itemsLeft = qv::kMaxItemWalk;
+        s.itemsLeft = &itemsLeft;
         EXPECT_FALSE(qv::obtainCompiledFormat(s, &ignored));
         s.digits.text = digits;
         s.settings = r.settings;

@@ -112,6 +112,32 @@ TEST(Cycles, TextFormatThatCyclesThroughARunWritesNothing) {
     EXPECT_EQ(QVCHOpenLocks(st.handle()), 0);
 }
 
+// One call reads at most this many items, all its nested sections together.
+constexpr int32_t kItemBound = 65536;
+// Chunk-store calls of one section besides its item reads: the tag lookup's four.
+constexpr int32_t kCallsPerSection = 4;
+
+// A section that passes over many items before a condition that always sends the value back to
+// the same section: each nested section walks its items again, until the chain's depth bound
+// shows the value in the General format.  The reads of all sections share one bound, so the
+// long sections cost no more than one walk (one nested walk ran out of items: a failed read
+// before any token, which shows the General format too).
+TEST(Cycles, OneItemBoundForAllTheSectionsOfACall) {
+    for (int passedOver : {10, 60000}) {
+        Formatter f;
+        int32_t first = f.store.item(FMT_ITEM_COLOR, 3);
+        for (int i = 1; i < passedOver; ++i) f.store.item(FMT_ITEM_COLOR, 3);
+        f.store.format({I(FMT_ITEM_CONDITION, FMT_COND_ALWAYS, FMT_CONDITION_PASS_SIGNED, 1),
+                        T(FMT_TOKEN_DIGIT_ZERO)});
+        f.store.tag(first, FMT_TAG_NUMBER_FORMAT, 1);
+        int32_t before = QVCHCallCount(f.store.handle());
+        EXPECT_EQ(f.format(first, 7.0).text, "7") << passedOver;
+        EXPECT_LE(QVCHCallCount(f.store.handle()) - before, kItemBound + 33 * kCallsPerSection)
+            << passedOver;
+        EXPECT_EQ(QVCHOpenLocks(f.store.handle()), 0);
+    }
+}
+
 // --- Records that cannot be read are zeros -----------------------------------------------------
 
 TEST(UnreadableRecords, DisplayItemReadsAsZeros) {

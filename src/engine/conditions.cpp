@@ -78,7 +78,8 @@ bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t ne
     const double v = s.req.value;
     const int32_t op = condition[1] & FMT_CONDITION_OPERATOR_MASK;
     double bound = 0.0;
-    if (readsBound(op)) FMTDataVal(s.req.chunkHandle, nextId, &bound);  // a missing bound is 0
+    // A bound that cannot be read (or holds no value) is no bound: the condition does not hold.
+    if (readsBound(op) && !FMTDataVal(s.req.chunkHandle, nextId, &bound)) return false;
     // The comparison uses the signed value, whatever is passed on.
     if (!compare(op, v, bound)) return false;
 

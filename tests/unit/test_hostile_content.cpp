@@ -158,16 +158,29 @@ TEST(UnreadableRecords, DisplayItemReadsAsZeros) {
     }
 }
 
-TEST(UnreadableRecords, ConditionBoundReadsAsZero) {
+// A condition whose bound cannot be read does not hold, whatever the value: neither when the
+// bound is missing nor when the store fails to read the bound's item or its bytes.
+TEST(UnreadableRecords, ConditionWithAnUnreadableBoundDoesNotHold) {
     Formatter f;
-    // The target shows itself by its attribute; the condition "below 0" is the last item, so
-    // the bound after it cannot be read and counts as 0.
+    // The target shows itself by its attribute 2, the format itself by its attribute 1.
     int32_t target = f.store.format({I(FMT_ITEM_ATTRIBUTE, 0, 2), T(FMT_TOKEN_FRACTION_HALVES)});
     f.store.tag(target, FMT_TAG_NUMBER_FORMAT, 5);
-    int32_t start = f.store.item(FMT_ITEM_ATTRIBUTE, 0, 1);
-    f.store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, FMT_CONDITION_PASS_SIGNED, 5);
-    EXPECT_EQ(f.format(start, -0.5).attribute, 2);
-    EXPECT_EQ(f.format(start, 0.5).attribute, 1);
+    const struct {
+        const char *what;
+        bool withBound;
+        int failCall;  // the store's n-th call of the format's walk fails (0: none)
+    } cases[] = {{"readable bound", true, 0}, {"no bound after the condition", false, 0},
+                 {"bound item unreadable", true, 3}, {"bound bytes unreadable", true, 4}};
+    for (const auto &c : cases) {
+        int32_t start = f.store.item(FMT_ITEM_ATTRIBUTE, 0, 1);
+        f.store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, FMT_CONDITION_PASS_SIGNED, 5);
+        if (c.withBound) f.store.doubleValue(0.0);
+        f.store.end();
+        QVCHFailCall(f.store.handle(), c.failCall);
+        EXPECT_EQ(f.format(start, -0.5).attribute, c.failCall == 0 && c.withBound ? 2 : 1)
+            << c.what;
+        EXPECT_EQ(f.format(start, 0.5).attribute, 1) << c.what;
+    }
 }
 
 // --- A compile that fails shows nothing and is not kept ----------------------------------------

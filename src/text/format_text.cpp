@@ -38,7 +38,9 @@ bool copyCellText(FMTHandle handle, const TextRun &cell, uint16_t *output, uint3
 bool appendRun(FMTHandle handle, const TextRun &run, uint16_t *output, uint32_t *at) {
     if (run.count == 0) return true;
     void *units = nullptr;
-    if (CHLockItemRange(handle, FMT_CLASS_TEXT, run.first, run.count, &units) != 0) return false;
+    // A host that reports success without a pointer has locked nothing to read.
+    if (CHLockItemRange(handle, FMT_CLASS_TEXT, run.first, run.count, &units) != 0 || !units)
+        return false;
     const uint16_t *source = static_cast<const uint16_t *>(units);
     for (int32_t i = 0; i < run.count; ++i) output[*at + uint32_t(i)] = source[i];
     CHUnlockItemRange(handle, FMT_CLASS_TEXT, run.first, run.count);

@@ -167,6 +167,23 @@ TEST_F(FormatText, FindsItsFormatAsFindTagChangeIdDoes) {
     }
 }
 
+// A host whose lock succeeds with a null pointer: the run cannot be read, so the text cell fails
+// as it does on a failed lock, and so does the number engine (an empty text).
+TEST_F(FormatText, LockWithoutAPointerIsAFailedLock) {
+    int32_t cell = store.text("5");
+    addFormat({L("Total: "), T(FMT_TOKEN_NUMBER_TEXT)});
+    qvtest::Formatter number;
+    int32_t numberFormat = number.store.format({T(FMT_TOKEN_DIGIT_ZERO), L(" kg")});
+    for (bool nullLocks : {false, true}) {
+        QVCHNullLocks(handle(), nullLocks ? FMT_CLASS_TEXT : -1);
+        QVCHNullLocks(number.store.handle(), nullLocks ? FMT_CLASS_TEXT : -1);
+        Shown shown = show(cell);
+        EXPECT_EQ(shown.text, nullLocks ? "" : "Total: 5") << nullLocks;
+        EXPECT_EQ(number.format(numberFormat, 7.0).text, nullLocks ? "" : "7 kg") << nullLocks;
+    }
+    EXPECT_EQ(QVCHOpenLocks(handle()), 0);
+}
+
 TEST_F(FormatText, NoTagTableMeansNoFormat) {
     int32_t cell = store.text("x");
     store.format({L("unregistered "), T(FMT_TOKEN_NUMBER_TEXT)});

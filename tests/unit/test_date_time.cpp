@@ -234,6 +234,35 @@ TEST_F(DateTime, AmPmTextsAsBytesOrBigEndianUnits) {
     EXPECT_EQ(show(kJan2_1999 + 0.25, c), "6:00 ABCDEFGH 2/Jan ");
 }
 
+// A time that rounds up to midnight shows 0:00:00 of the next day, weekday included; the time
+// type alone wraps to 0:00:00.
+TEST_F(DateTime, TimeRoundedToMidnightIsTheNextDay) {
+    Call dated;
+    dated.type = FMT_DISPLAY_DATE_TIME;
+    dated.flags = FMT_DT_MONTH_NUMBER | FMT_DT_DAY | FMT_DT_YEAR_4 | FMT_DT_TIME_HMS |
+                  FMT_DT_WEEKDAY_NAME2;
+    dated.fieldOrder = order(1, 2, 3, 4, 5);
+    Call clock;
+    clock.type = FMT_DISPLAY_TIME;
+    clock.flags = FMT_DT_TIME_HMS;
+    clock.fieldOrder = order(0, 0, 0, 0, 1);
+    const struct {
+        uint32_t type;
+        double secondsPastMidnight;  // of 2 January 1999, a Saturday
+        const char *text;
+    } cases[] = {
+        {FMT_DISPLAY_DATE_TIME, 86399.6, "Sun 1/3/1999 0:00:00 "},
+        {FMT_DISPLAY_DATE_TIME, 86399.4, "Sat 1/2/1999 23:59:59 "},
+        {FMT_DISPLAY_DATE_TIME, 43200.0, "Sat 1/2/1999 12:00:00 "},
+        {FMT_DISPLAY_TIME, 86399.6, "0:00:00 "},
+    };
+    for (const auto &k : cases) {
+        const Call &c = k.type == FMT_DISPLAY_TIME ? clock : dated;
+        EXPECT_EQ(show(kJan2_1999 + k.secondsPastMidnight / 86400.0, c), k.text)
+            << k.secondsPastMidnight;
+    }
+}
+
 TEST_F(DateTime, OutOfRangeValuesShowTheErrorTexts) {
     Call date;
     date.flags = FMT_DT_DAY;

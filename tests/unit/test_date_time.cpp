@@ -263,6 +263,35 @@ TEST_F(DateTime, TimeRoundedToMidnightIsTheNextDay) {
     }
 }
 
+// The number engine's AM/PM token and the fixed formatter's 12-hour clock write the same AM/PM
+// text from the same settings: a UTF-16 text ends at its first 0 unit in both.
+TEST_F(DateTime, AmPmTextIsTheSameInTheNumberEngine) {
+    const struct {
+        const char pm[8];
+        uint32_t pmLength;
+        const char *text;
+    } cases[] = {
+        {{0, 'P', 0, 'M', 0x53, 0x48}, 6, "PM\u5348"},
+        {{0, 'P', 0, 0, 0x53, 0x48}, 6, "P"},
+        {{0, 0, 0, 'M'}, 4, ""},
+        {{'p', 'm'}, 2, "pm"},
+    };
+    qvtest::Formatter f;
+    for (const auto &c : cases) {
+        FMTIntlSettings s = enUS();
+        std::memcpy(s.pmText, c.pm, sizeof c.pm);
+        s.pmLength = c.pmLength;
+        f.setSettings(s);
+        EXPECT_EQ(f.format({qvtest::T(FMT_TOKEN_AMPM)}, 0.75).text, c.text) << c.text;
+        Call clock;
+        clock.type = FMT_DISPLAY_TIME;
+        clock.flags = FMT_DT_TIME_HM_12;
+        clock.fieldOrder = order(0, 0, 0, 0, 1);
+        EXPECT_EQ(show(0.75, clock, nullptr, f.options()), "6:00 " + std::string(c.text) + " ")
+            << c.text;
+    }
+}
+
 TEST_F(DateTime, OutOfRangeValuesShowTheErrorTexts) {
     Call date;
     date.flags = FMT_DT_DAY;

@@ -161,13 +161,17 @@ bool writePlainNumber(FormatState &s) {
     TokenWalk &w = s.walk;
     for (int32_t i = 0; i < p.intFrom; ++i) o[n++] = textUnit(tokens[i]);
 
-    // The placeholders beyond the integer digits show their fills, the digits follow.
+    // The placeholders beyond the integer digits show their fills, the digits follow.  The
+    // number's first digit is its first "0" fill or else its first digit.
     const int32_t intDigits = d.intDigitCount;
     for (int32_t i = p.intFrom, fills = f.intPlaceholders - intDigits; fills > 0; ++i) {
         if (!isPlaceholder(tokens[i])) continue;
-        if (const uint16_t fill = fillOf(tokens[i])) o[n++] = fill;
+        const uint16_t fill = fillOf(tokens[i]);
+        if (fill == '0' && w.firstDigit == kNoOutputIndex) w.firstDigit = n;
+        if (fill) o[n++] = fill;
         --fills;
     }
+    if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
     w.read = intDigits;
     w.intDigitsLeft = 0;
     w.intPlaceholdersLeft = 0;

@@ -30,8 +30,14 @@ uint16_t fillOf(uint32_t code) {
     return 0;  // the optional digit shows nothing
 }
 
+// Notes where the number's digits begin: a carry out of the first of them leaves the number.
+void markFirstDigit(FormatState &s) {
+    if (s.walk.firstDigit == kNoOutputIndex) s.walk.firstDigit = s.out;
+}
+
 // Copies the next integer digit from the digit text.
 void copyIntegerDigit(FormatState &s) {
+    markFirstDigit(s);
     putUnit(s, s.digits.text[s.walk.read++]);
     --s.walk.intDigitsLeft;
 }
@@ -63,6 +69,7 @@ void writeIntegerPlaceholder(FormatState &s, uint16_t fill) {
     TokenWalk &w = s.walk;
     const bool blankForZero = fill == ' ' && s.req.value == 0.0;
     if (w.intDigitsLeft < w.intPlaceholdersLeft || w.intDigitsLeft <= 0 || blankForZero) {
+        if (fill == '0') markFirstDigit(s);
         if (fill) putUnit(s, fill);
     } else {
         copyIntegerDigit(s);
@@ -239,6 +246,7 @@ void startWalk(FormatState &s) {
     w.start = s.out;
     w.limit = writeBound(s.req.capacity);
     w.groupStart = s.out;
+    w.firstDigit = kNoOutputIndex;
     w.inInteger = true;
     w.inExponent = false;
     w.groupPending = false;

@@ -108,6 +108,33 @@ TEST(NumericTokens, RoundingCarries) {
     });
 }
 
+// A carry out of the first digit of a scientific mantissa, whatever stands in front of it: the
+// mantissa keeps 1 to k integer digits for an exponent that is a multiple of k (k integer
+// placeholders), so the exponent goes up by k only when the carry makes k + 1 of them.
+TEST(NumericTokens, ScientificCarryRenormalises) {
+    Formatter f;
+    const std::vector<Piece> twoDecimals = tokens({Z, P, Z, Z, E, Z, Z});  // 0.00E+00
+    const std::vector<Piece> engineering = tokens({H, H, Z, P, Z, E, Z});  // ##0.0E+0
+    expectCases(f, {
+        {twoDecimals, 9.9999, "1.00E+01"},
+        {twoDecimals, -9.9999, "-1.00E+01"},
+        {twoDecimals, -9.996e-5, "-1.00E-04"},
+        {{L("x"), T(Z), T(P), T(Z), T(Z), T(E), T(Z), T(Z)}, -9.9999, "-x1.00E+01"},
+        {tokens({Z, E, Z, Z}), -9.6, "-1E+01"},
+        {engineering, 999.96, "1.0E+03"},
+        {engineering, -999.96, "-1.0E+03"},
+        {engineering, 9.995, "10.0E+00"},
+        {engineering, -9.995, "-10.0E+00"},
+        {engineering, 99.96, "100.0E+00"},
+        {engineering, 0.00099996, "1.0E-03"},  // 999.96E-06
+        {engineering, 9.9996e8, "1.0E+09"},
+        {tokens({H, H, Z, E, Z}), 999.6, "1E+03"},
+        // #,##0.0E+0: four integer digits, grouped; the separator goes with the carried digits.
+        {tokens({H, G, H, H, Z, P, Z, E, Z}), 999.96, "1,000.0E+00"},
+        {tokens({H, G, H, H, Z, P, Z, E, Z}), 9999.96, "1.0E+04"},
+    });
+}
+
 TEST(NumericTokens, LiteralsAndTexts) {
     Formatter f;
     FMTIntlSettings s = f.settings();

@@ -29,7 +29,8 @@ inline bool takeItem(int32_t &itemsLeft) {
     --itemsLeft;
     return true;
 }
-// An output index not yet known (TokenWalk::firstDigit before the first integer digit).
+// An output index not yet known (TokenWalk::firstDigit before the first integer digit, intEnd
+// before the decimal separator).
 constexpr uint32_t kNoOutputIndex = UINT32_MAX;
 // The longest name a token writes (FMTGetLOString limit of names and boolean texts).
 constexpr uint32_t kNameLimit = 30;
@@ -92,6 +93,8 @@ struct TokenWalk {
     uint32_t limit;       // write bound: no unit at or past this index, max(capacity, 256) + 32
     uint32_t groupStart;  // output index of the first digit that grouping saw
     uint32_t firstDigit;  // output index of the first digit an integer placeholder wrote
+    uint32_t blankFillEnd;  // output index after the last blank an integer placeholder wrote
+    uint32_t intEnd;      // output index of the decimal separator; kNoOutputIndex before it
     bool inInteger;       // integer-part mark
     bool inExponent;      // exponent mark
     bool groupPending;    // grouping mark

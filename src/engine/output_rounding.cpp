@@ -1,5 +1,5 @@
 // Rounding of the number already written: the carry walks back over the output, and a carry out
-// of the first digit inserts a "1" (in scientific layout it raises the exponent instead of
+// of the first digit inserts a "1" (in scientific layout it may raise the exponent instead of
 // growing the text).
 #include <cstring>
 
@@ -25,6 +25,14 @@ void regroupLead(FormatState &s, uint32_t at) {
     for (uint32_t i = at + 1; i < s.out && o[i] == '0'; ++i) ++zeros;
     s.walk.groupStart = at;
     if (zeros == kGroupDigits) insertOutputUnit(s, at + 1, uint8_t(s.settings.thousandSep));
+}
+
+// Whether a unit that is not a digit stands among the integer digits: literal text after the
+// number's first digit (and after the blanks of "?" placeholders, which stand in front of the
+// digits) and before the decimal separator.  A carry steps over it as over a separator, so
+// "999 999" in "# ##0" becomes "1000 000".
+bool isInsideIntegerPart(const TokenWalk &w, uint32_t at) {
+    return at > w.firstDigit && at >= w.blankFillEnd && at < w.intEnd;
 }
 
 // A carry out of the first digit of a scientific mantissa: "9.99" became "10.00".  The exponent
@@ -59,10 +67,12 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
             o[i] = '0';
             continue;
         }
-        // Separators inside the number are stepped over: the decimal separator, and thousands
-        // separators that the grouping put in (a literal of the same unit in front is text).
+        // Separators inside the number are stepped over: the decimal separator, thousands
+        // separators that the grouping put in (a literal of the same unit in front is text),
+        // and literal text inside the integer part.
         if (u == decimalSep) continue;
         if (s.walk.grouped && u == thousandSep && i > int64_t(s.walk.groupStart)) continue;
+        if (!isDigitUnit(u) && isInsideIntegerPart(s.walk, uint32_t(i))) continue;
         break;
     }
     if (i >= start && isDigitUnit(o[i])) {

@@ -169,6 +169,7 @@ bool writePlainNumber(FormatState &s) {
         const uint16_t fill = fillOf(tokens[i]);
         if (fill == '0' && w.firstDigit == kNoOutputIndex) w.firstDigit = n;
         if (fill) o[n++] = fill;
+        if (fill == ' ') w.blankFillEnd = n;
         --fills;
     }
     if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
@@ -195,6 +196,7 @@ bool writePlainNumber(FormatState &s) {
     n = s.out;
     int32_t read = w.read;
     if (p.hasPoint) {
+        w.intEnd = n;
         o[n++] = uint8_t(s.settings.decimalSep);
         // No point is left when a fraction of nines carried into the integer part.
         if (t[read] == '.') ++read;

@@ -108,6 +108,30 @@ TEST(NumericTokens, RoundingCarries) {
     });
 }
 
+// A carry steps over literal text inside the integer part as over the grouping's separators;
+// text in front of the number and the blanks of "?" placeholders still end it.
+TEST(NumericTokens, CarryStepsOverLiteralsInTheIntegerPart) {
+    Formatter f;
+    const std::vector<Piece> spaced = {T(H), L(" "), T(H), T(H), T(Z)};     // # ##0
+    const std::vector<Piece> fourDigits = {T(Z), L(" "), T(Z), T(Z), T(Z)};  // 0 000
+    const std::vector<Piece> ssn = {T(Z), T(Z), T(Z), L("-"), T(Z), T(Z), L("-"),
+                                    T(Z), T(Z), T(Z), T(Z)};                 // 000-00-0000
+    expectCases(f, {
+        {spaced, 999999.995, "1000 000"},
+        {spaced, -999999.995, "-1000 000"},
+        {fourDigits, 9999.5, "10 000"},
+        {fourDigits, 999.5, "1 000"},  // on into the "0" fill in front
+        {ssn, 99999999.5, "100-00-0000"},
+        {ssn, 123456789.5, "123-45-6790"},
+        {{T(Z), L(" x"), T(P), T(Z)}, 9.96, "10 x.0"},  // up to the decimal separator
+        {{T(Z), L(" "), T(Z), T(Z), T(Z), T(P), T(Z), T(Z)}, 9999.999, "10 000.00"},
+        {{L("$"), T(Z), L(" "), T(Z)}, 99.5, "$10 0"},
+        {tokens({Q, Q, Z}), 9.5, "  10"},  // blank fills are not literals inside the number
+        {tokens({Z, Q, Z}), 9.5, "0 10"},
+        {{T(Z), T(P), T(Z), L("x"), T(Z)}, 0.996, "0.9x10"},  // the fraction is not stepped
+    });
+}
+
 // A carry out of the first digit of a scientific mantissa, whatever stands in front of it: the
 // mantissa keeps 1 to k integer digits for an exponent that is a multiple of k (k integer
 // placeholders), so the exponent goes up by k only when the carry makes k + 1 of them.

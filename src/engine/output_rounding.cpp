@@ -68,10 +68,12 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
             continue;
         }
         // Separators inside the number are stepped over: the decimal separator, thousands
-        // separators that the grouping put in (a literal of the same unit in front is text),
-        // and literal text inside the integer part.
+        // separators that the grouping put in (a literal of the same unit in front of the
+        // number or in its fraction is text), and literal text inside the integer part.
         if (u == decimalSep) continue;
-        if (s.walk.grouped && u == thousandSep && i > int64_t(s.walk.groupStart)) continue;
+        if (s.walk.grouped && u == thousandSep && i > int64_t(s.walk.groupStart) &&
+            uint32_t(i) < s.walk.intEnd)
+            continue;
         if (!isDigitUnit(u) && isInsideIntegerPart(s.walk, uint32_t(i))) continue;
         break;
     }

@@ -56,6 +56,11 @@ std::vector<Program> programs() {
         {"0.0,0", {T(kZero), T(kPoint), T(kZero), T(kComma), T(kZero)}, false},
         {".00 (no integer placeholder)", {T(kPoint), T(kZero), T(kZero)}, false},
         {"0.0 x 0", {T(kZero), T(kPoint), T(kZero), L(" x "), T(kZero)}, false},
+        {"# ##0", {T(kHash), L(" "), T(kHash), T(kHash), T(kZero)}, false},
+        // Carries that stop at text among the fraction digits of a grouped number.
+        {",.#  ?00 ab", {T(kComma), T(kPoint), T(kHash), L("  "), T(kBlank), T(kZero), T(kZero), L(" "), L("ab")}, false},
+        {"#0,0#.#x?#0", {T(kHash), T(kZero), T(kComma), T(kZero), T(kHash), T(kPoint), T(kHash), L("x"), T(kBlank), T(kHash), T(kZero)}, false},
+        {"#0,0#.#,?#0", {T(kHash), T(kZero), T(kComma), T(kZero), T(kHash), T(kPoint), T(kHash), L(","), T(kBlank), T(kHash), T(kZero)}, false},
     };
 }
 
@@ -65,7 +70,8 @@ std::vector<double> values() {
                              1e-7,   -1234.5678, 0.0000001,   1e30,      -1e63,
                              1e70,   0.1,        2.0 / 3.0,   1.000001,  0.12399997,
                              9.99999, 99.99999,  4.99999e-7,  999.9999,  0.049,
-                             5.5,    -0.004,     1234567.891, 99999.996, 0.0949999};
+                             5.5,    -0.004,     1234567.891, 99999.996, 0.0949999,
+                             -129.99999, 999999.995, 9999.5};
     std::mt19937_64 rng(7);
     for (int i = 0; i < 1500; ++i) {
         const int decimals = int(rng() % 8);

@@ -159,6 +159,50 @@ TEST(NumericTokens, ScientificCarryRenormalises) {
     });
 }
 
+// Carries that meet grouping outside the integer part.  Grouping counts from the first digit it
+// saw to the end of the integer part, so a carry that stops at literal text among the fraction
+// digits makes a "1000" there that is not grouped; the thousands separator is stepped over only
+// where grouping put it, so a literal of the same unit in the fraction ends the carry too, and
+// only the separators that grouping wrote change with the setting.  A carry in front of the
+// grouped digits regroups them.
+TEST(NumericTokens, CarriesOutsideTheGroupedIntegerPart) {
+    struct Carry {
+        std::vector<Piece> pieces;
+        double value;
+        const char *withComma;  // thousands separator ","
+        const char *withBlank;  // thousands separator " "
+    };
+    const std::vector<Carry> cases = {
+        // , . # "  " ? 0 0 " " "ab"
+        {{T(G), T(P), T(H), L("  "), T(Q), T(Z), T(Z), L(" "), L("ab")}, 99.99999,
+         "99.9  1000 ab", "99.9  1000 ab"},
+        // # 0 , 0 # . # "x" ? # 0, and with "," for "x"
+        {{T(H), T(Z), T(G), T(Z), T(H), T(P), T(H), L("x"), T(Q), T(H), T(Z)}, -129.99999,
+         "-129.9x1000", "-129.9x1000"},
+        {{T(H), T(Z), T(G), T(Z), T(H), T(P), T(H), L(","), T(Q), T(H), T(Z)}, -129.99999,
+         "-129.9,1000", "-129.9,1000"},
+        // , . # 0 "-" 0 # 0 E # ? 0
+        {{T(G), T(P), T(H), T(Z), L("-"), T(Z), T(H), T(Z), T(E), T(H), T(Q), T(Z)}, 107.9999,
+         "1.07-1000E+02", "1.07-1000E+02"},
+        {tokens({G, P, Z, Z}), 999999.999, "1,000,000.00", "1 000 000.00"},
+        {tokens({G, P, Z, Z}), 99999.999, "100,000.00", "100 000.00"},
+    };
+    Formatter f;
+    FMTIntlSettings comma = f.settings();
+    comma.decimalSep = '.';
+    comma.thousandSep = ',';
+    FMTIntlSettings blank = comma;
+    blank.thousandSep = ' ';
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Carry &c = cases[i];
+        const int32_t id = f.store.format(c.pieces);
+        f.setSettings(comma);
+        EXPECT_EQ(f.format(id, c.value).text, c.withComma) << "case " << i;
+        f.setSettings(blank);
+        EXPECT_EQ(f.format(id, c.value).text, c.withBlank) << "case " << i;
+    }
+}
+
 TEST(NumericTokens, LiteralsAndTexts) {
     Formatter f;
     FMTIntlSettings s = f.settings();

@@ -23,8 +23,8 @@ TEST_P(Refusals, NameTheConstructAndItsColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, Refusals,
     testing::Values(
-        Case{"#,##0,", 6, "trailing-comma scaling"},
-        Case{"0.0,", 4, "trailing-comma scaling"},
+        Case{"0.0E+0,", 7, "trailing-comma scaling in a scientific format"},
+        Case{"0,.0", 2, "',' outside the digit placeholders"},
         Case{"0.00E-00", 5, "E-"},
         Case{"[mm]:ss", 1, "elapsed minutes"},
         Case{"[ss]", 1, "elapsed seconds"},

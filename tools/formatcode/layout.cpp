@@ -31,6 +31,8 @@ struct Jump {
     int32_t target;  // section index
 };
 
+constexpr double kThousand = 1000.0;
+
 // Markers name their section: its index + 1.
 int32_t markerKey(int32_t section) { return section + 1; }
 
@@ -130,7 +132,14 @@ Program compile(std::string_view code) {
 
     int32_t inlineSection = -1;
     std::vector<Jump> jumps = chooseJumps(sections, numberCount, &inlineSection);
+    p.sections.resize(size_t(numberCount));
+    for (int32_t k = 0; k < numberCount; ++k) {
+        NumberSection &n = p.sections[size_t(k)];
+        n.scaleCommas = sections[size_t(k)].scaleCommas;
+        for (int32_t c = 0; c < n.scaleCommas; ++c) n.scale *= kThousand;
+    }
     for (const Jump &j : jumps) {
+        p.choices.push_back({j.op, j.bound, j.passSigned, j.target});
         p.items.push_back(layoutItem(FMT_ITEM_CONDITION, j.op | FMT_CONDITION_INLINE_TARGET,
                                      j.passSigned ? FMT_CONDITION_PASS_SIGNED : 0,
                                      markerKey(j.target)));
@@ -138,10 +147,13 @@ Program compile(std::string_view code) {
         bound.bound = j.bound;
         p.items.push_back(bound);
     }
+    p.inlineSection = inlineSection;
+    if (inlineSection >= 0) p.sections[size_t(inlineSection)].firstItem = int32_t(p.items.size());
     append(p, inlineSection >= 0 ? sections[size_t(inlineSection)].items : generalItems(-1));
     p.items.push_back(layoutItem(FMT_ITEM_END));
     for (int32_t k = 0; k < numberCount; ++k) {
         if (k == inlineSection) continue;
+        p.sections[size_t(k)].firstItem = int32_t(p.items.size());
         p.items.push_back(layoutItem(FMT_ITEM_MARKER, FMT_MARKER_INLINE_TARGET, markerKey(k)));
         append(p, sections[size_t(k)].items);
         p.items.push_back(layoutItem(FMT_ITEM_END));
@@ -156,6 +168,33 @@ Program compile(std::string_view code) {
     }
     p.numberSections = numberCount;
     return p;
+}
+
+namespace {
+
+// The engine's comparison of the signed value with a condition's bound.
+bool holds(int32_t op, double v, double bound) {
+    switch (op) {
+        case FMT_COND_LESS: return v < bound;
+        case FMT_COND_GREATER: return v > bound;
+        case FMT_COND_EQUAL: return v == bound;
+        case FMT_COND_LESS_EQUAL: return v <= bound;
+        case FMT_COND_GREATER_EQUAL: return v >= bound;
+        case FMT_COND_NOT_EQUAL: return v != bound;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+int32_t chooseSection(const Program &p, double value, double *received) {
+    *received = value;
+    for (const SectionChoice &c : p.choices)
+        if (holds(c.op, value, c.bound)) {
+            if (!c.passSigned && value < 0) *received = -value;
+            return c.section;
+        }
+    return p.inlineSection;
 }
 
 }  // namespace qv::formatcode

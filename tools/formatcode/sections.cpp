@@ -74,7 +74,22 @@ int32_t digitCode(char32_t ch) {
 
 // ---- numbers ----------------------------------------------------------------------------------
 
-void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
+// Is there a digit placeholder of the mantissa (before any E+) from element i on?
+bool digitFollows(const std::vector<Element> &b, size_t i) {
+    for (; i < b.size() && b[i].kind != K::Exponent; ++i)
+        if (b[i].kind == K::Digit) return true;
+    return false;
+}
+bool exponentFollows(const std::vector<Element> &b, size_t i) {
+    for (; i < b.size(); ++i)
+        if (b[i].kind == K::Exponent) return true;
+    return false;
+}
+
+// More trailing commas would divide by more than 1E300.
+constexpr int32_t kMaxScaleCommas = 100;
+
+void buildNumber(const std::vector<Element> &b, ItemSink &sink, int32_t &scaleCommas) {
     // The integer part ends at the point or the exponent.
     size_t intEnd = b.size();
     for (size_t i = 0; i < b.size(); ++i)
@@ -131,19 +146,33 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
                 seenPoint = true;
                 sink.token(FMT_TOKEN_DECIMAL_POINT, e.column);
                 break;
-            case K::Comma:
-                if (i > 0 && isDigitAt(i - 1) && !isDigitAt(i + 1))
-                    throw CodeError(e.column, "trailing-comma scaling (a ',' after the last "
-                                              "digit placeholder divides by 1000)");
+            case K::Comma: {
+                // A run of commas: between integer placeholders it groups; right after the
+                // last placeholder of the mantissa each comma divides by 1000.
+                size_t runStart = i, runEnd = i;
+                while (runStart > 0 && b[runStart - 1].kind == K::Comma) --runStart;
+                while (runEnd + 1 < b.size() && b[runEnd + 1].kind == K::Comma) ++runEnd;
+                bool afterDigit = runStart > 0 && isDigitAt(runStart - 1);
+                if (afterDigit && !isDigitAt(runEnd + 1) && !digitFollows(b, runEnd + 1)) {
+                    if (seenExponent || exponentFollows(b, runEnd + 1))
+                        throw CodeError(e.column, "trailing-comma scaling in a scientific "
+                                                  "format");
+                    if (++scaleCommas > kMaxScaleCommas)
+                        throw CodeError(e.column, "more than " +
+                                                      std::to_string(kMaxScaleCommas) +
+                                                      " trailing commas");
+                    break;
+                }
                 if (seenPoint || seenExponent)
                     throw CodeError(e.column, "',' after the decimal point (grouping belongs "
                                               "between integer placeholders)");
-                if (!(i > 0 && isDigitAt(i - 1) && isDigitAt(i + 1)))
+                if (!(afterDigit && isDigitAt(runEnd + 1)))
                     throw CodeError(e.column, "',' outside the digit placeholders (quote it to "
                                               "show a comma)");
                 if (!groupingWritten) sink.token(FMT_TOKEN_THOUSANDS, e.column);
                 groupingWritten = true;
                 break;
+            }
             case K::Percent:
                 if (seenPercent) throw CodeError(e.column, "a second '%'");
                 seenPercent = true;
@@ -407,7 +436,7 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
             s.kind = SectionKind::Empty;
         } else {
             s.kind = SectionKind::Number;
-            buildNumber(body, sink);
+            buildNumber(body, sink, s.scaleCommas);
         }
     }
     s.items = sink.finish();

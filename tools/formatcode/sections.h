@@ -22,6 +22,7 @@ struct Section {
     std::vector<QVFCItem> items;  // colour, tokens and text runs, in order
     int32_t placeholders = 0;     // "@" of a text section
     int32_t literalUnits = 0;
+    int32_t scaleCommas = 0;      // trailing commas of a number section: each divides by 1000
 };
 
 // Compiles the elements of section `index`.  `isText` says whether it is the text section.

@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\\$0\\-", "\"$\" 256 \"-\" |"},
         Case{"_(0_)", "\" \" 256 \" \" |"},
         Case{"(000) 000-0000", "\"(\" 256 256 256 \") \" 256 256 256 \"-\" 256 256 256 256 |"},
-        Case{"*-0", "264 \"-\" 256 |"},
-        Case{"*/0", "264 559 256 |"},      // "/" as the repeat's character word
+        Case{"*-0", "256 |"}, Case{"*\xE4\xB8\xAD" "0* ", "256 |"},
         Case{"0\\/0", "256 263 559 256 |"},  // a lone "/" is not a General marker
         Case{"0 / 0", "256 \" / \" 256 |"},  // inside a longer run it stays text
         Case{"[CUR]#,##0.00", "265 257 266 257 257 256 259 256 256 |"},

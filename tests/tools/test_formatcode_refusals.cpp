@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0%%", 3, "second '%'"},
         Case{"#,##0\"-\"00", 6, "text between grouped"},
         Case{"\"No 1 \"#,##0", 1, "digits in text before a grouped number"},
-        Case{",0", 1, "outside the digit placeholders"},
-        Case{"*\xE4\xB8\xAD" "0", 1, "beyond U+00FF"}));
+        Case{",0", 1, "outside the digit placeholders"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, Refusals,
@@ -81,7 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0@", 1, "'0' in the text section"},
         Case{"0;0;0;", 7, "empty text section"},
         Case{"0;0;0;[Red]@", 7, "colour in the text section"},
-        Case{"0;0;0;*-@", 7, "'*' in the text section"},
         Case{"0;[<0]0", 3, "needs one in the first"},
         Case{"[<0]0;0;0", 1, "the second needs one too"},
         Case{"[<0]0;[>5]0;[=0]0", 13, "third section"}));

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"(000) 000-0000", 5551234567.0, "(555) 123-4567"}, Case{"_(0_)", 5, " 5 "},
         Case{"0\\/0", 5, "0/5"}, Case{"0\" kg\"", 12, "12 kg"}, Case{"0 [$€]", 5, "5 €"},
         Case{"[CUR]#,##0.00", 1234.5, "$1,234.50"}, Case{"[BOOL]", 0, "FALSE"},
-        Case{"[BOOL]", 2, "TRUE"}, Case{"[MASK]0", 42, "**"}, Case{"*-0", 3, "---3"},
+        Case{"[BOOL]", 2, "TRUE"}, Case{"[MASK]0", 42, "**"},
         Case{"General", 0.1, "0.1"}, Case{"General", 2.0 / 3, "0.66667"},
         Case{"General", -2, "-2"}, Case{"General\" m\"", 5, "5 m"}, Case{"", 1.5, "1.5"},
         Case{"#.##", 0.5, "0.50"}));
@@ -95,6 +95,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[<100]\"small \"0;\"big \"0", 150, "big 150"},
         Case{"[<0]\"neg\";[>5]\"big\"", 2, "2"}, Case{"0.00;@", -1.5, "-1.50"},
         Case{"@", 2.5, "2.5"}));
+
+// Fills show nothing: text has no column to fill.  The accounting formats of the built-ins.
+INSTANTIATE_TEST_SUITE_P(
+    Fills, Renders,
+    testing::Values(
+        Case{"*-0", 3, "3"}, Case{"0*x\" kg\"", 3, "3 kg"}, Case{"* #,##0", 1234, "1,234"},
+        Case{"yyyy*- mm", 38000, "2004 01"}, Case{"General*.", 7, "7"},
+        Case{"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", 1234.5, " $1,234.50 "},
+        Case{"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", -1234.5, " $(1,234.50)"},
+        Case{"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)", -7, " (7)"}));
 
 // Trailing-comma scaling: the host divides by the chosen section's scale, which the section is
 // chosen without (so "[>=1000000]" still sees the millions).
@@ -191,6 +201,8 @@ TEST(Render, TextGoesThroughTheTextSection) {
     EXPECT_EQ(renderText(f, ";;;\"n/a\"", "anything"), "n/a");
     EXPECT_EQ(renderText(f, "# ?/2", "unchanged"), "unchanged");  // no text section
     EXPECT_EQ(renderText(f, "@", ""), "");
+    EXPECT_EQ(renderText(f, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", "x"), " x ");
+    EXPECT_EQ(renderText(f, "0;0;0;@*.", "x"), "x");
 }
 
 }  // namespace

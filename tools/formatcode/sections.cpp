@@ -24,7 +24,6 @@ std::string spelling(const Element &e) {
         case K::Exponent: return "E+";
         case K::General: return "General";
         case K::At: return "@";
-        case K::Repeat: return "'*'";
         case K::Slash: return "'/'";
         case K::Colon: return "':'";
         case K::DateCode: return std::string(size_t(e.count), char(e.ch));
@@ -186,9 +185,6 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink, int32_t &scaleCo
                 exponentColumn = e.column;
                 sink.token(FMT_TOKEN_EXPONENT, e.column);
                 break;
-            case K::Repeat:
-                sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column);
-                break;
             case K::Named:
                 sink.token(e.value, e.column);
                 break;
@@ -223,8 +219,6 @@ void buildGeneral(const std::vector<Element> &b, ItemSink &sink) {
             sink.token(FMT_TOKEN_GENERAL, e.column);
         } else if (e.kind == K::Percent) {
             sink.token(FMT_TOKEN_PERCENT, e.column);
-        } else if (e.kind == K::Repeat) {
-            sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column);
         } else if (e.kind == K::Named && e.value != FMT_TOKEN_MASK_DIGITS) {
             sink.token(e.value, e.column);
         } else {
@@ -309,7 +303,6 @@ void buildDate(const std::vector<Element> &b, ItemSink &sink) {
                     throw CodeError(e.column, "fractions of a second");
                 sink.text(u".", e.column);
                 break;
-            case K::Repeat: sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column); break;
             case K::DateCode: sink.token(dateToken(b, i), e.column); break;
             case K::AmPm: sink.token(FMT_TOKEN_AMPM, e.column); break;
             case K::Elapsed:

@@ -104,7 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"yyyy*- mm", 38000, "2004 01"}, Case{"General*.", 7, "7"},
         Case{"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", 1234.5, " $1,234.50 "},
         Case{"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", -1234.5, " $(1,234.50)"},
-        Case{"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)", -7, " (7)"}));
+        Case{"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)", -7, " (7)"},
+        // The zero sections of the accounting formats: "?" placeholders show as blanks.
+        Case{"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", 0, " $-   "},
+        Case{"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)", 0, " - "},
+        Case{"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", 0, " -   "},
+        Case{"0;0;??0.0?", 0, "  0.0 "}, Case{"0;0;[Red]#", 0, ""}));
 
 // Trailing-comma scaling: the host divides by the chosen section's scale, which the section is
 // chosen without (so "[>=1000000]" still sees the millions).

@@ -109,12 +109,23 @@ Program compile(std::string_view code) {
             if (e.kind == ElementKind::At) textIndex = count - 1;
     }
 
+    int32_t numberCount = textIndex >= 0 ? textIndex : count;
+    // Without explicit conditions the third section is chosen only for 0.
+    bool explicitConditions = false;
+    for (int32_t k = 0; k < numberCount; ++k)
+        for (const Element &e : elements[size_t(k)])
+            explicitConditions |= e.kind == ElementKind::Condition;
+    constexpr int32_t kZeroSection = 2;
+
     Program p;
     std::vector<Section> sections;
-    for (int32_t k = 0; k < count; ++k)
-        sections.push_back(buildSection(texts[size_t(k)], elements[size_t(k)], k,
-                                        k == textIndex, p.units));
-    int32_t numberCount = textIndex >= 0 ? textIndex : count;
+    for (int32_t k = 0; k < count; ++k) {
+        SectionRole role = k == textIndex ? SectionRole::Text
+                           : (k == kZeroSection && !explicitConditions) ? SectionRole::ZeroOnly
+                                                                        : SectionRole::Numbers;
+        sections.push_back(buildSection(texts[size_t(k)], elements[size_t(k)], k, role,
+                                        p.units));
+    }
 
     if (textIndex >= 0 && sections[size_t(textIndex)].items.empty())
         throw CodeError(texts[size_t(textIndex)].column,

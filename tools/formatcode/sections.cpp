@@ -208,6 +208,25 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink, int32_t &scaleCo
     }
 }
 
+// A section that only ever receives 0 shows its "?" placeholders as blanks and its "#" as
+// nothing, whatever the layout: so they become that text.  Its grouping and scaling commas have
+// nothing to act on.  The "0" placeholders, the point, "%" and the exponent stay tokens (the
+// point shows the separator of the settings).
+std::vector<Element> asShownForZero(const std::vector<Element> &b) {
+    std::vector<Element> out;
+    bool exponent = false;
+    for (const Element &e : b) {
+        exponent |= e.kind == K::Exponent;
+        if (!exponent && e.kind == K::Digit && e.ch != '0') {
+            if (e.ch == '?') out.push_back(Element{K::Literal, e.column, u" "});
+            continue;
+        }
+        if (!exponent && e.kind == K::Comma) continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
 // ---- General ----------------------------------------------------------------------------------
 
 void buildGeneral(const std::vector<Element> &b, ItemSink &sink) {
@@ -385,7 +404,8 @@ void buildText(const std::vector<Element> &b, ItemSink &sink, Section &s) {
 }  // namespace
 
 Section buildSection(const SectionText &text, const std::vector<Element> &elements,
-                     int32_t index, bool isText, std::vector<uint16_t> &units) {
+                     int32_t index, SectionRole role, std::vector<uint16_t> &units) {
+    bool isText = role == SectionRole::Text;
     Section s;
     s.column = text.column;
     ItemSink sink(units, index);
@@ -425,10 +445,9 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
         } else if (any(body, [](const Element &e) { return e.kind == K::General; })) {
             s.kind = SectionKind::General;
             buildGeneral(body, sink);
-        } else if (body.empty()) {
-            s.kind = SectionKind::Empty;
         } else {
-            s.kind = SectionKind::Number;
+            if (role == SectionRole::ZeroOnly) body = asShownForZero(body);
+            s.kind = body.empty() ? SectionKind::Empty : SectionKind::Number;
             buildNumber(body, sink, s.scaleCommas);
         }
     }

@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0 / 0", "256 \" / \" 256 |"},  // inside a longer run it stays text
         Case{"[CUR]#,##0.00", "265 257 266 257 257 256 259 256 256 |"},
         Case{"0 [$€]", "256 \" €\" |"},
+        // Locale codes are dropped; the currency text before them stays.
+        Case{"[$€-407] #,##0", "\"€ \" 257 266 257 257 256 |"},
+        Case{"[$-409]0;[$-en-US]0", "IF<:abs>2 B0 256 | M2 256 |"},
+        Case{"[$USD-2]0", "\"USD\" 256 |"},
         Case{"[BOOL]", "268 |"},
         Case{"[MASK]0", "262 256 |"},
         Case{"General", "269 |"},
@@ -62,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dd.mm.yyyy", "289 \".\" 291 \".\" 295 |"},
         Case{"\"/\"dd", "263 559 289 |"},
         Case{"[LONGDATE]", "308 |"},
+        // The system's long date and time take the place of the codes written after them.
+        Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", "308 |"},
+        Case{"[$-x-sysdate]dddd, mmmm dd, yyyy", "308 |"},
+        Case{"[$-F400]h:mm:ss\\ AM/PM", "298 305 299 305 301 \" \" 303 |"},
+        Case{"[$-x-systime]h:mm:ss AM/PM", "298 305 299 305 301 \" \" 303 |"},
+        Case{"[$-409]mmmm d, yyyy;@", "293 \" \" 290 \", \" 295 | T: 261 |"},
         Case{"[SHORTDATE] hh:mm", "309 \" \" 297 305 299 306 |"}));
 
 // Fractions: the whole part and the fraction become one fraction token.

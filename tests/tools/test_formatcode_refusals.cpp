@@ -68,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[Color57]0", 1, "1 to 56"},
         Case{"[<abc]0", 1, "operator and a number"},
         Case{"[<1e999]0", 1, "out of range"},
-        Case{"[$€-407]0", 1, "locale code"},
+        Case{"[$-1010409]d/m/yyyy", 1, "a calendar or numeral system"},
+        Case{"[$-zz_]0", 1, "the locale code of [$-zz_]"},
+        Case{"[$€-F800]", 1, "currency text with the system's date"},
+        Case{"[$-F800]dddd 0", 14, "'0' beside the system's date"},
+        Case{"[$-F800][$-F400]", 9, "a second system date"},
         Case{"[Red][Blue]0", 6, "second colour"},
         Case{"[<0][>5]0", 5, "second condition"},
         Case{"\xFF" "0", 1, "malformed UTF-8"}));

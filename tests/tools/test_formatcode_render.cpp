@@ -111,6 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", 0, " -   "},
         Case{"0;0;??0.0?", 0, "  0.0 "}, Case{"0;0;[Red]#", 0, ""}));
 
+// Locale-tagged codes of the date and time dialogs show as their untagged forms; the system's
+// long date and time show as the long-date token and h:mm:ss AM/PM.
+INSTANTIATE_TEST_SUITE_P(
+    LocaleTags, Renders,
+    testing::Values(
+        Case{"[$-409]mmmm d, yyyy;@", 38000, "January 14, 2004"},
+        Case{"[$-409]d-mmm-yy;@", 38000, "14-Jan-04"},
+        Case{"[$-409]mmmmm-yy;@", 38000, "J-04"},
+        Case{"[$-409]m/d/yy h:mm AM/PM;@", 38000.75, "1/14/04 6:00 PM"},
+        Case{"[$-409]h:mm:ss AM/PM;@", 0.55, "1:12:00 PM"},
+        Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", 38000, "Wednesday,January 14, 2004"},
+        Case{"[$-F400]h:mm:ss\\ AM/PM", 0.55, "1:12:00 PM"},
+        Case{"[$€-407] #,##0.00", 1234.5, "€ 1,234.50"},
+        Case{"[$£-809]#,##0.00;-[$£-809]#,##0.00", -5, "-£5.00"}));
+
 // Trailing-comma scaling: the host divides by the chosen section's scale, which the section is
 // chosen without (so "[>=1000000]" still sees the millions).
 INSTANTIATE_TEST_SUITE_P(

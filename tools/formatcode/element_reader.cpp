@@ -102,7 +102,8 @@ private:
             case '[': {
                 std::vector<Char> inner;
                 for (++i_; c_[i_].cp != ']'; ++i_) inner.push_back(c_[i_]);
-                out_.push_back(readBracket(inner, c.column));
+                Element e = readBracket(inner, c.column);
+                if (e.kind != ElementKind::LocaleTag) out_.push_back(std::move(e));
                 break;
             }
             case ']':

@@ -26,6 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"?0", "258 256 |"},
         Case{"0%", "256 260 |"},
         Case{"0.00E+00", "256 259 256 256 267 256 256 |"},
+        Case{"0.00e+00", "256 259 256 256 267 256 256 |"},  // shown as E+
         Case{"##0.0E+0", "257 257 256 259 256 267 256 |"},
         Case{"\"$\"#,##0.00", "\"$\" 257 266 257 257 256 259 256 256 |"},
         Case{"0\" kg\"", "256 \" kg\" |"},
@@ -66,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dd.mm.yyyy", "289 \".\" 291 \".\" 295 |"},
         Case{"\"/\"dd", "263 559 289 |"},
         Case{"[LONGDATE]", "308 |"},
+        // The AM/PM markers of the East Asian built-ins are the AM/PM token.
+        Case{"上午/下午h\"時\"mm\"分\"", "303 298 \"時\" 299 \"分\" |"},
+        Case{"yyyy/m/d 午前/午後h:mm", "295 304 292 304 290 \" \" 303 298 305 299 |"},
+        Case{"오전/오후 h:mm:ss", "303 \" \" 298 305 299 305 301 |"},
         // The system's long date and time take the place of the codes written after them.
         Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", "308 |"},
         Case{"[$-x-sysdate]dddd, mmmm dd, yyyy", "308 |"},
@@ -93,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
              "M2 C3 \"(\" 257 266 257 257 256 259 256 256 \")\" |"},
         Case{"0;-0;\"zero\"", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 \"-\" 256 | M3 \"zero\" |"},
         Case{"0;;", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 306 | M3 306 |"},
+        // Every section empty: numbers show nothing, and the text section is dropped.
+        Case{";;;", "IF<:abs>2 B0 IF=:abs>3 B0 306 | M2 306 | M3 306 |"},
         Case{"0;0;0;\"t:\"@", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 256 | T: \"t:\" 261 |"},
         Case{"0.0;@", "256 259 256 | T: 261 |"},
         Case{"@", "269 | T: 261 |"},

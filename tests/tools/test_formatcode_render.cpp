@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"#,##0.00;[Red](#,##0.00)", -42.5, "(42.50)"},
         Case{"#,##0.00;[Red](#,##0.00)", 0, "0.00"}, Case{"0;-0;\"zero\"", 0, "zero"},
         Case{"0;-0;\"zero\"", -3, "-3"}, Case{"0;;", -3, ""}, Case{";;", 3, ""},
+        Case{";;;", -3, ""}, Case{"0.0e+0", 12345, "1.2E+4"},
+        Case{"[$-404]上午/下午h\"時\"mm\"分\"", 0.75, "PM6時00分"},
         Case{"[<100]\"small \"0;\"big \"0", -5, "-small 5"},
         Case{"[<100]\"small \"0;\"big \"0", 150, "big 150"},
         Case{"[<0]\"neg\";[>5]\"big\"", 2, "2"}, Case{"0.00;@", -1.5, "-1.50"},
@@ -223,6 +225,7 @@ TEST(Render, TextGoesThroughTheTextSection) {
     EXPECT_EQ(renderText(f, "@", ""), "");
     EXPECT_EQ(renderText(f, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", "x"), " x ");
     EXPECT_EQ(renderText(f, "0;0;0;@*.", "x"), "x");
+    EXPECT_EQ(renderText(f, ";;;", "x"), "x");  // no text section: the text unchanged
 }
 
 }  // namespace

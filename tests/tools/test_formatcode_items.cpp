@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{";;;", "IF<:abs>2 B0 IF=:abs>3 B0 306 | M2 306 | M3 306 |"},
         Case{"0;0;0;\"t:\"@", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 256 | T: \"t:\" 261 |"},
         Case{"0.0;@", "256 259 256 | T: 261 |"},
+        Case{"0;@\"/\"", "256 | T: 261 \"/\" |"},  // a lone "/" is text in the text section
         Case{"@", "269 | T: 261 |"},
         Case{";;;\"n/a\"", "IF<:abs>2 B0 IF=:abs>3 B0 306 | M2 306 | M3 306 | T: \"n/a\" |"},
         Case{"[<100]0;0.0", "IF<:signed>1 B100 256 259 256 | M1 256 |"},

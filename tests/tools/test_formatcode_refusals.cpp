@@ -75,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[$-F800][$-F400]", 9, "a second system date"},
         Case{"[Red][Blue]0", 6, "second colour"},
         Case{"[<0][>5]0", 5, "second condition"},
-        Case{"\xFF" "0", 1, "malformed UTF-8"}));
+        Case{"\xFF" "0", 1, "malformed UTF-8"},
+        // Control characters, quoted or not: they would reach the output as they are.
+        Case{"0\"\n\"0", 3, "a control character (U+000A)"},
+        Case{"0\t0", 2, "a control character (U+0009)"},
+        Case{"\\\x1B[31m0", 2, "a control character (U+001B)"},
+        Case{"0[$\x7F]", 4, "a control character (U+007F)"},
+        Case{"0;@\"\r\"", 5, "a control character (U+000D)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, Refusals,

@@ -220,6 +220,8 @@ TEST(Render, TextGoesThroughTheTextSection) {
     EXPECT_EQ(renderText(f, "0;0;0;\"Total: \"@\" units\"", "5"), "Total: 5 units");
     EXPECT_EQ(renderText(f, "# ?/2;\"<\"@@\">\"", "ab"), "<abab>");
     EXPECT_EQ(renderText(f, "@\" / \"", "x"), "x / ");  // a "/" in text needs no care
+    EXPECT_EQ(renderText(f, "@\"/\"", "x"), "x/");      // nor a lone one
+    EXPECT_EQ(renderText(f, "0;/@\\/", "x"), "/x/");
     EXPECT_EQ(renderText(f, ";;;\"n/a\"", "anything"), "n/a");
     EXPECT_EQ(renderText(f, "# ?/2", "unchanged"), "unchanged");  // no text section
     EXPECT_EQ(renderText(f, "@", ""), "");

@@ -203,8 +203,6 @@ private:
         } else if (cp >= '1' && cp <= '9') {
             throw CodeError(c.column, "the digit " + quoted(cp) + " needs quotes or a backslash "
                                       "(only 0 is a placeholder)");
-        } else if (cp < 0x20 || cp == 0x7F) {
-            throw CodeError(c.column, "a control character");
         } else if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')) {
             throw CodeError(c.column, "the letter " + quoted(cp) + " needs quotes or a "
                                       "backslash");

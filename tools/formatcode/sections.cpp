@@ -438,7 +438,7 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
     bool isText = role == SectionRole::Text;
     Section s;
     s.column = text.column;
-    ItemSink sink(units, index);
+    ItemSink sink(units, index, role == SectionRole::Text);
     std::vector<Element> body;
     int32_t colour = 0, colourColumn = 0;
     for (const Element &e : elements) {

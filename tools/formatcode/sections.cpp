@@ -459,8 +459,9 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
 
     if (isText) {
         if (colour)
-            throw CodeError(colourColumn, "a colour in the text section (text is shown "
-                                          "without one)");
+            throw CodeError(colourColumn, "a colour in the text section: the text path "
+                                          "gives no colour back, so the text would show "
+                                          "without it");
         if (s.hasCondition) throw CodeError(s.conditionColumn, "a condition in the text section");
         s.kind = SectionKind::Text;
         buildText(body, sink, s);

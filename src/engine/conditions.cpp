@@ -3,6 +3,7 @@
 // along the same run of items (by its marker) or through the tag table.
 #include <cstring>
 
+#include "decode/value_decoders.h"
 #include "engine_steps.h"
 #include "host/host_services.h"
 
@@ -78,7 +79,7 @@ bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t ne
     const double v = s.req.value;
     const int32_t op = condition[1] & FMT_CONDITION_OPERATOR_MASK;
     double bound = 0.0;
-    if (readsBound(op)) FMTDataVal(s.req.chunkHandle, nextId, &bound);  // a missing bound is 0
+    if (readsBound(op)) readValueItem(s.req.chunkHandle, nextId, &bound);  // a missing bound is 0
     // The comparison uses the signed value, whatever is passed on.
     if (!compare(op, v, bound)) return false;
 
@@ -86,8 +87,8 @@ bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t ne
     if (condition[1] & FMT_CONDITION_INLINE_TARGET)
         *targetId = findInlineTarget(s.req.chunkHandle, nextId, condition[3]);
     else
-        *targetId = FindTagChangeId(s.req.context, s.req.chunkHandle, condition[3],
-                                    FMT_TAG_NUMBER_FORMAT);
+        *targetId = findTaggedFormat(s.req.context, s.req.chunkHandle, condition[3],
+                                     FMT_TAG_NUMBER_FORMAT);
     // The compile walk fills a local record and only allocates a cache block for a walk that met
     // no condition, so there is no block to release here.
     return true;
@@ -95,8 +96,10 @@ bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t ne
 
 }  // namespace qv
 
-extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkHandle,
-                                           int32_t key, uint32_t tag) {
+using namespace qv;
+
+int32_t qv::findTaggedFormat(FMTContext *context, FMTHandle chunkHandle, int32_t key,
+                             uint32_t tag) {
     if (key == -1) return -1;
     FMTHandle handle = context ? context->words[FMT_CONTEXT_CHUNK_HANDLE] : chunkHandle;
 
@@ -106,14 +109,12 @@ extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkH
     if (CHGetItemCount(handle, FMT_CLASS_TAGS, &count) != 0) return -1;
     if (count < 0) count = 0;
     if (CHLockItemRange(handle, FMT_CLASS_TAGS, first, count, &locked) != 0) return -1;
-    int32_t match = locked ? qv::scanTags(static_cast<const unsigned char *>(locked), count, key,
-                                          tag)
-                           : -1;
+    int32_t match =
+        locked ? scanTags(static_cast<const unsigned char *>(locked), count, key, tag) : -1;
     int32_t result = -1;
     if (match >= 0) {
-        qv::TagRecord r;
-        std::memcpy(&r, static_cast<const unsigned char *>(locked) +
-                            size_t(match) * qv::kTagRecordBytes,
+        TagRecord r;
+        std::memcpy(&r, static_cast<const unsigned char *>(locked) + size_t(match) * kTagRecordBytes,
                     sizeof r);
         result = r.firstItem;
     }
@@ -124,5 +125,10 @@ extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkH
     // first record when none was).
     int32_t last = first;
     if (count > 0 && CHGetItemId(handle, FMT_CLASS_TAGS, count - 1, &last) != 0) return -1;
-    return qv::continueTagSearch(handle, last, count > 0, key, tag);
+    return continueTagSearch(handle, last, count > 0, key, tag);
+}
+
+extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkHandle,
+                                           int32_t key, uint32_t tag) {
+    return qv::findTaggedFormat(context, chunkHandle, key, tag);
 }

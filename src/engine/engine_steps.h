@@ -20,6 +20,9 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result);
 bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t nextId,
                     int32_t *targetId, double *passedValue);
 
+// FindTagChangeId: the first item of the format whose tag record has `key` and `tag`, or -1.
+int32_t findTaggedFormat(FMTContext *context, FMTHandle chunkHandle, int32_t key, uint32_t tag);
+
 // Digit generation and the General format.  Returns true when the General text is the finished
 // result; *result then holds the units written (no common exit).
 bool generateDigits(FormatState &s, int32_t *result);

@@ -24,6 +24,14 @@ OTHER_BOUND = 3.0
 TOKEN_BOUND = 1.2 * 32
 THREAD_BOUND = 0.9
 BATCH_BOUND = 20.0
+# Formats of several sections against their first section alone, over the same values.
+SECTIONS_BOUND = 1.25
+FIRST_SECTIONS = {
+    "#,##0.00;(#,##0.00)": "#,##0.00",
+    '_($* #,##0.00_);_($* (#,##0.00);_($* "-"??_);_(@_)': "_($* #,##0.00_)",
+    "$#,##0.00;[Red]($#,##0.00);$0.00": "$#,##0.00",
+}
+FLOOR_BOUND = 1.25
 
 
 def load_runs(path):
@@ -144,6 +152,13 @@ def main():
             add(f"| `{code}` cached vs to_chars fixed 2 | {ratio:.2f}x "
                 f"({fmt_ns(x64[name]['ns'])} / {fmt_ns(ref)} ns) | at most {bound:.1f}x "
                 f"| {verdict(ratio <= bound)} |")
+        for code, first in FIRST_SECTIONS.items():
+            whole, alone = x64.get(f"FormatNumber/cached/{code}"), x64.get(f"FormatNumber/cached/{first}")
+            if whole and alone:
+                ratio = whole["ns"] / alone["ns"]
+                add(f"| `{code}` vs its first section `{first}` alone, cached | {ratio:.2f}x "
+                    f"({fmt_ns(whole['ns'])} / {fmt_ns(alone['ns'])} ns) | at most "
+                    f"{SECTIONS_BOUND:.2f}x | {verdict(ratio <= SECTIONS_BOUND)} |")
     # The harness case allocates on purpose: it shows that the counter counts.
     allocating = [n for n, f in x64.items() if f["allocs"] > 0 and not n.startswith("Harness/")]
     found = ", ".join(f"`{n}` {x64[n]['allocs']:.3g}" for n in allocating) or "none"
@@ -184,6 +199,21 @@ def main():
     else:
         add("| qvfmt batch vs the JavaScript formatters | not measured (qvfmt not built, or node "
             "or the peers script not at hand) | at least 20x | not measured |")
+    floor = {}
+    if os.path.exists(os.path.join(results, "floor.txt")):
+        for line in open(os.path.join(results, "floor.txt")):
+            parts = line.split()
+            if len(parts) == 3:
+                floor.setdefault(parts[0], []).append((float(parts[1]), int(parts[2])))
+    if "qvfmt" in floor and "floor" in floor:
+        q = statistics.median(t for t, _ in floor["qvfmt"])
+        b = statistics.median(t for t, _ in floor["floor"])
+        n = floor["qvfmt"][0][1]
+        add(f"| qvfmt batch vs the floor program, {n:,} values, whole process | {q / b:.2f}x "
+            f"({q:.3f} s / {b:.3f} s) | at most {FLOOR_BOUND:.2f}x | {verdict(q / b <= FLOOR_BOUND)} |")
+    else:
+        add(f"| qvfmt batch vs the floor program | not measured (qvfmt or the floor program not "
+            f"built) | at most {FLOOR_BOUND:.2f}x | not measured |")
     add("")
 
     add("## All figures")
@@ -238,6 +268,20 @@ def main():
         add("Not measured: `build/bin/qvfmt` was not built in this tree, or Node.js or the peers "
             "script was not at hand.")
     add("")
+    if "qvfmt" in floor and "floor" in floor:
+        add("The floor program (`bench/batch_floor`) reads the same values in blocks, parses each "
+            "line, prints it with two decimals by `std::to_chars` and writes the lines in "
+            "blocks: the least any process must do for the job.  qvfmt and the floor run "
+            "alternately, three times each, output to `/dev/null`; the medians are compared.")
+        add("")
+        add("| Program | Runs (s) | Median s | ns per value |")
+        add("|---|---|---|---|")
+        for name in ("qvfmt", "floor"):
+            runs = floor[name]
+            med = statistics.median(t for t, _ in runs)
+            add(f"| {name} | {', '.join(f'{t:.3f}' for t, _ in runs)} | {med:.3f} | "
+                f"{med * 1e9 / runs[0][1]:,.0f} |")
+        add("")
     with open(output, "w") as f:
         f.write("\n".join(lines))
 

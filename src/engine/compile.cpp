@@ -185,6 +185,7 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result) {
         f.tokenCount = 1;
         f.flags = FMT_FLAG_GENERAL;
         f.tokens[0] = FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_ZERO;
+        s.shape.route = ProgramRoute::kWalk;
         return false;
     }
 
@@ -215,6 +216,7 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result) {
         if (compileItems(s, f, conditionsMet, result) == WalkEnd::Redirected) return true;
     }
 
+    s.shape = recognizeProgram(f);
     if (f.flags & FMT_FLAG_ATTRIBUTE) *s.req.attribute = f.attribute;
     if ((f.flags & FMT_FLAG_COLOR) && s.req.colorOut) *s.req.colorOut = f.color;
     return false;

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "fmt.h"
+#include "program_shape.h"
 
 namespace qv {
 
@@ -90,6 +91,7 @@ struct FormatState {
     NumberRequest req;  // as replaced on entry (context words, reserved)
     int depth;          // sections entered through conditions so far
     FMTCompiledFormat format;  // working copy; tokens beyond tokenCount are not copied
+    ProgramShape shape;        // the shape of format's program
     FMTIntlSettings settings;  // zeroed on entry, fetched by digit generation
     DigitState digits;
     DateFields date;

@@ -49,7 +49,11 @@ void startWalk(FormatState &s);
 // walk then writes the text.
 bool writePlainNumber(FormatState &s);
 
-// The token walk after startWalk, for every program (interpretTokens tries the plain route
+// The plain scientific number ("0.00E+00", "##0.0E+0" and their kin) in one pass, after the
+// walk has started; false, having written nothing, for every other program or call.
+bool writePlainScientific(FormatState &s);
+
+// The token walk after startWalk, for every program (interpretTokens tries the one-pass routes
 // first).
 void walkTokens(FormatState &s);
 

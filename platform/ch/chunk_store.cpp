@@ -42,6 +42,7 @@ struct Store {
     // The counters change on reads too; they are atomic so that threads may share a store that
     // nobody appends to while they read it.
     std::atomic<int32_t> failCountdown{0};
+    int32_t nullLockClass = -1;  // the class whose locks give a null pointer
     std::atomic<int32_t> openLocks{0};
     std::atomic<int32_t> calls{0};
     // The small class numbers that formats use are found without a map lookup; map nodes stay
@@ -168,6 +169,10 @@ void QVCHLinkItem(FMTHandle handle, int32_t itemClass, int32_t id, int32_t nextI
     if (Store *store = storeOf(handle)) store->links[{itemClass, id}] = nextId;
 }
 
+void QVCHNullLocks(FMTHandle handle, int32_t itemClass) {
+    if (Store *store = storeOf(handle)) store->nullLockClass = itemClass;
+}
+
 void QVCHFailCall(FMTHandle handle, int32_t n) {
     if (Store *store = storeOf(handle)) store->failCountdown = n;
 }
@@ -264,6 +269,10 @@ int32_t CHLockItemRange(FMTHandle handle, int32_t itemClass, int32_t firstId, in
     if (index < 0 || int64_t(index) + count > c->count()) return QVCH_ERROR;
     for (int32_t i = 0; i < count; ++i)
         if (store->itemFails(itemClass, firstId + i)) return QVCH_ERROR;
+    if (itemClass == store->nullLockClass) {
+        *pointer = nullptr;
+        return 0;
+    }
     static const unsigned char kEmpty[QVCH_MAX_RECORD] = {0};
     *pointer = c->bytes.empty()
                    ? const_cast<unsigned char *>(kEmpty)

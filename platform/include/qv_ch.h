@@ -60,6 +60,9 @@ void QVCHLimitCount(FMTHandle store, int32_t itemClass, int32_t n);
 /* From now on the item after `id` of `itemClass` is `nextId`, in CHGetItem and CHNextItemId, so
  * that a store's items can form a cycle or jump anywhere. */
 void QVCHLinkItem(FMTHandle store, int32_t itemClass, int32_t id, int32_t nextId);
+/* From now on CHLockItemRange of `itemClass` succeeds with a null pointer and holds no lock, as
+ * a careless host may answer (-1 turns it off). */
+void QVCHNullLocks(FMTHandle store, int32_t itemClass);
 /* Locks not yet unlocked, and service calls made since the store was created. */
 int32_t QVCHOpenLocks(FMTHandle store);
 int32_t QVCHCallCount(FMTHandle store);

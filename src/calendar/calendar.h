@@ -19,6 +19,9 @@ void julianToDate(uint32_t jdn, int32_t *day, int32_t *month, int32_t *year, int
 int32_t weekdayOf(int32_t jdn);
 // FMTConvertJulianToSeconds: the seconds of the day fraction, and its hundredths.
 int32_t julianToSeconds(double dayNumber, int32_t *hundredths);
+// Whether the time of day of a non-negative day number rounds to the full 86400 seconds, so
+// that the time it shows is 0:00:00 of the next day.
+bool roundsToNextDay(double dayNumber);
 // FMTConvertSecondsToTime and FMTConvertSecondsToTotalTime.
 void secondsToTime(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *secondsOut);
 void secondsToTotalTime(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *secondsOut);

@@ -121,16 +121,20 @@ int qv::decodeValueBytes(const uint8_t *bytes, uint32_t scaleCode, uint32_t kind
 }
 
 int qv::readValueItem(FMTHandle chunkHandle, int32_t itemId, double *value) {
-    // Zeroed first, so that a failed read sees zeros: no value item, or a value of zero bytes.
+    // Zeroed first, so that a failed read sees zeros: no value item.
     int32_t item[4] = {0, 0, 0, 0};
     CHGetItem(chunkHandle, FMT_CLASS_ITEMS, itemId, item, nullptr);
     if (item[0] != FMT_ITEM_VALUE) {
         *value = 0.0;
         return 0;
     }
+    // Bytes that cannot be read are no value: decoded as zeros they would pass for a stored 0.
     uint8_t bytes[kValueBytes];
     std::memset(bytes, 0, sizeof bytes);
-    CHGetItem(chunkHandle, FMT_CLASS_VALUES, item[1], bytes, nullptr);
+    if (CHGetItem(chunkHandle, FMT_CLASS_VALUES, item[1], bytes, nullptr) != 0) {
+        *value = 0.0;
+        return 0;
+    }
     return decodeValueBytes(bytes, uint32_t(item[2]), uint32_t(item[3]), value);
 }
 

@@ -90,7 +90,9 @@ void noteToken(FMTCompiledFormat &f, int32_t code, int32_t u, bool &exponentSeen
     }
 }
 
-enum class WalkEnd { Finished, Redirected };
+// How the compile walk ended: at an end item (or a full token list, or the General marker), by
+// handing the value to another section, or on a failed read (the walk bound included).
+enum class WalkEnd { Finished, Redirected, Failed };
 
 // Appends the units of a text run.  Returns false when the run could not be read.
 bool appendTextRun(FormatState &s, FMTCompiledFormat &f, const int32_t item[4], int32_t &u,
@@ -128,7 +130,7 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
     bool ended = false;   // the walk reached its end without a failed read
     bool failed = false;  // a text run could not be read
     int32_t id = s.req.formatId;
-    for (int32_t steps = 0; steps < kMaxItemWalk && !ended && !failed; ++steps) {
+    while (!ended && !failed && takeItem(*s.itemsLeft)) {
         int32_t item[4] = {0, 0, 0, 0};
         if (CHGetItem(s.req.chunkHandle, FMT_CLASS_ITEMS, id, item, &id) != 0) break;
         switch (item[0]) {
@@ -156,7 +158,7 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
                     NumberRequest chosen = s.req;
                     chosen.formatId = s.depth < kMaxConditionDepth ? target : -1;
                     chosen.value = passed;
-                    *result = formatNumber(chosen, s.depth + 1);
+                    *result = formatNumber(chosen, s.depth + 1, s.itemsLeft);
                     return WalkEnd::Redirected;
                 }
                 break;
@@ -170,7 +172,7 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
     }
     if (!ended) f.tokens[0] = 0;  // a failed read, or the walk bound
     f.tokenCount = u;
-    return WalkEnd::Finished;
+    return ended ? WalkEnd::Finished : WalkEnd::Failed;
 }
 
 }  // namespace
@@ -189,6 +191,7 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result) {
         return false;
     }
 
+    WalkEnd end = WalkEnd::Finished;
     if (s.req.cacheKey != 0) {
         const FMTCompiledFormat *cached = static_cast<const FMTCompiledFormat *>(
             UTCacheRetrieve(s.req.formatId, s.req.cacheKey));
@@ -197,10 +200,12 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result) {
         } else {
             initRecord(f, attribute);
             bool conditionsMet = false;
-            if (compileItems(s, f, conditionsMet, result) == WalkEnd::Redirected) return true;
+            end = compileItems(s, f, conditionsMet, result);
+            if (end == WalkEnd::Redirected) return true;
             // A record whose walk met a condition is not kept: a later call with another value
-            // must evaluate the conditions again.
-            if (!conditionsMet) {
+            // must evaluate the conditions again.  Nor is one whose walk failed: the store may
+            // read well next time, and a broken record would stay for the life of the cache.
+            if (!conditionsMet && end == WalkEnd::Finished) {
                 void *block = UTGlobalAllocFunction(sizeof(FMTCompiledFormat));
                 if (block) {
                     FMTCompiledFormat *kept = static_cast<FMTCompiledFormat *>(block);
@@ -213,12 +218,21 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result) {
     } else {
         initRecord(f, attribute);
         bool conditionsMet = false;
-        if (compileItems(s, f, conditionsMet, result) == WalkEnd::Redirected) return true;
+        end = compileItems(s, f, conditionsMet, result);
+        if (end == WalkEnd::Redirected) return true;
     }
 
     s.shape = recognizeProgram(f);
     if (f.flags & FMT_FLAG_ATTRIBUTE) *s.req.attribute = f.attribute;
     if ((f.flags & FMT_FLAG_COLOR) && s.req.colorOut) *s.req.colorOut = f.color;
+    // A failed walk that compiled tokens has a 0 unit for its first token word, so the visible
+    // text is empty: the call returns that empty text, and its count says so.  (A walk that
+    // compiled nothing shows the value in the General format, as a format without tokens does.)
+    if (end == WalkEnd::Failed && f.tokenCount > 0) {
+        s.req.output[0] = 0;
+        *result = 0;
+        return true;
+    }
     return false;
 }
 

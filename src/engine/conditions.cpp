@@ -28,8 +28,8 @@ bool compare(int32_t op, double v, double b) {
 bool readsBound(int32_t op) { return op >= FMT_COND_LESS && op <= FMT_COND_NOT_EQUAL; }
 
 // The id of the first item from `id` on that is the inline target marker for `key`, or -1.
-int32_t findInlineTarget(FMTHandle handle, int32_t id, int32_t key) {
-    for (int32_t steps = 0; steps < kMaxItemWalk; ++steps) {
+int32_t findInlineTarget(FMTHandle handle, int32_t id, int32_t key, int32_t &itemsLeft) {
+    while (takeItem(itemsLeft)) {
         int32_t item[4] = {0, 0, 0, 0};
         int32_t here = id;
         if (CHGetItem(handle, FMT_CLASS_ITEMS, here, item, &id) != 0) return -1;
@@ -60,10 +60,10 @@ int32_t scanTags(const unsigned char *records, int32_t count, int32_t key, uint3
 
 // Tests the tag records after item `last` one at a time, for stores whose count leaves some out.
 int32_t continueTagSearch(FMTHandle handle, int32_t last, bool lastScanned, int32_t key,
-                          uint32_t tag) {
+                          uint32_t tag, int32_t &itemsLeft) {
     int32_t id = last;
     if (lastScanned && CHNextItemId(handle, FMT_CLASS_TAGS, id, &id) != 0) return -1;
-    for (int32_t steps = 0; steps < kMaxItemWalk; ++steps) {
+    while (takeItem(itemsLeft)) {
         int32_t words[4] = {0, 0, 0, 0};  // room for a store that copies a full record
         if (CHGetItem(handle, FMT_CLASS_TAGS, id, words, nullptr) != 0) return -1;
         if (words[2] == key && uint32_t(words[1]) == tag) return words[0];
@@ -79,29 +79,24 @@ bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t ne
     const double v = s.req.value;
     const int32_t op = condition[1] & FMT_CONDITION_OPERATOR_MASK;
     double bound = 0.0;
-    if (readsBound(op)) readValueItem(s.req.chunkHandle, nextId, &bound);  // a missing bound is 0
+    // A bound that cannot be read (or holds no value) is no bound: the condition does not hold.
+    if (readsBound(op) && !readValueItem(s.req.chunkHandle, nextId, &bound)) return false;
     // The comparison uses the signed value, whatever is passed on.
     if (!compare(op, v, bound)) return false;
 
     *passedValue = (condition[2] & FMT_CONDITION_PASS_SIGNED) ? v : (v < 0 ? -v : v);
     if (condition[1] & FMT_CONDITION_INLINE_TARGET)
-        *targetId = findInlineTarget(s.req.chunkHandle, nextId, condition[3]);
+        *targetId = findInlineTarget(s.req.chunkHandle, nextId, condition[3], *s.itemsLeft);
     else
-        *targetId = findTaggedFormat(s.req.context, s.req.chunkHandle, condition[3],
-                                     FMT_TAG_NUMBER_FORMAT);
+        *targetId = findTagChangeId(s.req.chunkHandle, condition[3], FMT_TAG_NUMBER_FORMAT,
+                                    *s.itemsLeft);
     // The compile walk fills a local record and only allocates a cache block for a walk that met
     // no condition, so there is no block to release here.
     return true;
 }
 
-}  // namespace qv
-
-using namespace qv;
-
-int32_t qv::findTaggedFormat(FMTContext *context, FMTHandle chunkHandle, int32_t key,
-                             uint32_t tag) {
+int32_t findTagChangeId(FMTHandle handle, int32_t key, uint32_t tag, int32_t &itemsLeft) {
     if (key == -1) return -1;
-    FMTHandle handle = context ? context->words[FMT_CONTEXT_CHUNK_HANDLE] : chunkHandle;
 
     int32_t first = 0, count = 0;
     void *locked = nullptr;
@@ -114,8 +109,8 @@ int32_t qv::findTaggedFormat(FMTContext *context, FMTHandle chunkHandle, int32_t
     int32_t result = -1;
     if (match >= 0) {
         TagRecord r;
-        std::memcpy(&r, static_cast<const unsigned char *>(locked) + size_t(match) * kTagRecordBytes,
-                    sizeof r);
+        const unsigned char *records = static_cast<const unsigned char *>(locked);
+        std::memcpy(&r, records + size_t(match) * kTagRecordBytes, sizeof r);
         result = r.firstItem;
     }
     CHUnlockItemRange(handle, FMT_CLASS_TAGS, first, count);
@@ -125,10 +120,14 @@ int32_t qv::findTaggedFormat(FMTContext *context, FMTHandle chunkHandle, int32_t
     // first record when none was).
     int32_t last = first;
     if (count > 0 && CHGetItemId(handle, FMT_CLASS_TAGS, count - 1, &last) != 0) return -1;
-    return continueTagSearch(handle, last, count > 0, key, tag);
+    return continueTagSearch(handle, last, count > 0, key, tag, itemsLeft);
 }
+
+}  // namespace qv
 
 extern "C" FMT_API int32_t FindTagChangeId(FMTContext *context, FMTHandle chunkHandle,
                                            int32_t key, uint32_t tag) {
-    return qv::findTaggedFormat(context, chunkHandle, key, tag);
+    FMTHandle handle = context ? context->words[FMT_CONTEXT_CHUNK_HANDLE] : chunkHandle;
+    int32_t itemsLeft = qv::kMaxItemWalk;
+    return qv::findTagChangeId(handle, key, tag, itemsLeft);
 }

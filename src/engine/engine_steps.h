@@ -6,12 +6,13 @@
 
 namespace qv {
 
-// The whole engine for one request; `depth` counts the sections entered through conditions.
-int32_t formatNumber(const NumberRequest &request, int depth);
+// The whole engine for one request; `depth` counts the sections entered through conditions and
+// `itemsLeft` is the item budget the call shares with them.
+int32_t formatNumber(const NumberRequest &request, int depth, int32_t *itemsLeft);
 
 // Fills s.format from the built-in General record, the cache or the stored items.  Returns true
-// when a condition handed the value to another section: the call is then finished and *result
-// holds that section's result.
+// when the call is finished: a condition handed the value to another section (*result holds that
+// section's result), or a failed walk left an empty text (*result 0).
 bool obtainCompiledFormat(FormatState &s, int32_t *result);
 
 // Decides a condition item (its four words) met by the compile walk; `nextId` is the id of the
@@ -20,8 +21,8 @@ bool obtainCompiledFormat(FormatState &s, int32_t *result);
 bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t nextId,
                     int32_t *targetId, double *passedValue);
 
-// FindTagChangeId: the first item of the format whose tag record has `key` and `tag`, or -1.
-int32_t findTaggedFormat(FMTContext *context, FMTHandle chunkHandle, int32_t key, uint32_t tag);
+// FindTagChangeId over a chunk handle, its item-by-item search taking from `itemsLeft`.
+int32_t findTagChangeId(FMTHandle handle, int32_t key, uint32_t tag, int32_t &itemsLeft);
 
 // Digit generation and the General format.  Returns true when the General text is the finished
 // result; *result then holds the units written (no common exit).

@@ -74,10 +74,11 @@ int32_t runRequest(FormatState &s) {
     return int32_t(s.out);
 }
 
-int32_t formatNumber(const NumberRequest &request, int depth) {
+int32_t formatNumber(const NumberRequest &request, int depth, int32_t *itemsLeft) {
     FormatState s;
     s.req = request;
     s.depth = depth;
+    s.itemsLeft = itemsLeft;
     return runRequest(s);
 }
 
@@ -99,5 +100,7 @@ extern "C" FMT_API int32_t FMTFormatNumber(FMTContext *context, FMTHandle chunkH
              value,         dayOffset,   dateOptions, numberOptions, attribute,
              colorOut,      cacheKey,    digitBuffer, reserved,  optionHandle};
     s.depth = 0;
+    int32_t itemsLeft = qv::kMaxItemWalk;
+    s.itemsLeft = &itemsLeft;
     return qv::runRequest(s);
 }

@@ -19,8 +19,17 @@ constexpr uint32_t kMaxResultUnits = 255;
 // that a chain which leads back to itself ends.
 constexpr int kMaxConditionDepth = 32;
 // Bound on every walk over chunk-store items; far above any real format.  Reaching it counts as
-// a failed read, so a store whose items form a cycle or never reach an end item still ends.
+// a failed read, so a store whose items form a cycle or never reach an end item still ends.  In
+// FMTFormatNumber it bounds all the walks of one call together, nested sections included, so a
+// ring of conditions costs no more item reads than one walk.
 constexpr int32_t kMaxItemWalk = 1 << 16;
+
+// Takes one item from a walk's budget; false when it is spent.
+inline bool takeItem(int32_t &itemsLeft) {
+    if (itemsLeft <= 0) return false;
+    --itemsLeft;
+    return true;
+}
 // The longest name a token writes (FMTGetLOString limit of names and boolean texts).
 constexpr uint32_t kNameLimit = 30;
 
@@ -90,6 +99,7 @@ struct TokenWalk {
 struct FormatState {
     NumberRequest req;  // as replaced on entry (context words, reserved)
     int depth;          // sections entered through conditions so far
+    int32_t *itemsLeft;  // item reads the whole call may still make (shared by nested sections)
     FMTCompiledFormat format;  // working copy; tokens beyond tokenCount are not copied
     ProgramShape shape;        // the shape of format's program
     FMTIntlSettings settings;  // zeroed on entry, fetched by digit generation

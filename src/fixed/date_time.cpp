@@ -1,11 +1,12 @@
 // FMTFormatDateTime: a date, a time or both from a day number, by display type, flags and field
 // order.  Each shown field lands in the slot of its position; the slots are joined in order,
 // each followed by the date separator (between two date fields) or a blank.
+#include <cmath>
 #include <cstring>
 
+#include "calendar/calendar.h"
 #include "fixed/date_time_call.h"
 #include "fixed/fixed_options.h"
-#include "calendar/calendar.h"
 #include "host/host_services.h"
 #include "text/localized_string.h"
 
@@ -56,6 +57,9 @@ int32_t decompose(DateTimeCall &c) {
         c.value += double(c.dayOffset);
         // NaN fails both comparisons and is refused with the values out of range.
         if (!(c.value <= kMaxDayNumber && c.value >= -kMaxDayNumber)) return FMT_STRING_BAD_DATE;
+        // A time that rounds up to midnight shows 0:00:00 of the next day, not of this one.
+        if (type == FMT_DISPLAY_DATE_TIME && c.value >= 0.0 && roundsToNextDay(c.value))
+            c.value = std::floor(c.value) + 1.0;
         julianToDate(low32(c.value), &c.day, &c.month, &c.year, &c.weekday, c.dateOptions);
         c.haveWeekday = true;
         if (type == FMT_DISPLAY_DATE_TIME) clockFromDayFraction(c);

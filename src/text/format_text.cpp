@@ -1,6 +1,6 @@
 // The display text of a text cell: the cell's own text, or its text format's literal runs with
 // the cell's text in place of each text placeholder.
-#include "engine/format_state.h"
+#include "engine/engine_steps.h"
 #include "fmt.h"
 #include "host/host_services.h"
 #include "text/format_text.h"
@@ -9,16 +9,11 @@ namespace {
 
 // Class-0 records are four words; tag records three.
 constexpr int kItemWords = 4;
-constexpr int kTagWords = 3;
 // Words of a text run (type 7) and of a token (type 24).
 constexpr int kTypeWord = 0;
 constexpr int kRunFirstUnit = 1;
 constexpr int kRunUnitCount = 2;
 constexpr int kTokenCode = 1;
-// Words of a tag record.
-constexpr int kTagFirstItem = 0;
-constexpr int kTagTag = 1;
-constexpr int kTagKey = 2;
 
 // A text run: its first unit (class 2) and its unit count, negative counts read as empty.
 struct TextRun {
@@ -44,7 +39,9 @@ bool copyCellText(FMTHandle handle, const TextRun &cell, uint16_t *output, uint3
 bool appendRun(FMTHandle handle, const TextRun &run, uint16_t *output, uint32_t *at) {
     if (run.count == 0) return true;
     void *units = nullptr;
-    if (CHLockItemRange(handle, FMT_CLASS_TEXT, run.first, run.count, &units) != 0) return false;
+    // A host that reports success without a pointer has locked nothing to read.
+    if (CHLockItemRange(handle, FMT_CLASS_TEXT, run.first, run.count, &units) != 0 || !units)
+        return false;
     const uint16_t *source = static_cast<const uint16_t *>(units);
     for (int32_t i = 0; i < run.count; ++i) output[*at + uint32_t(i)] = source[i];
     CHUnlockItemRange(handle, FMT_CLASS_TEXT, run.first, run.count);
@@ -52,22 +49,12 @@ bool appendRun(FMTHandle handle, const TextRun &run, uint16_t *output, uint32_t 
     return true;
 }
 
-// The first class-0 item of the text format `formatId`, from the tag table; false when no
-// record names it, a read fails, or the table does not end within the walk bound.
+// The first class-0 item of the text format `formatId`, by the tag lookup of number formats
+// (FindTagChangeId), so that both find the same format in any store; false when none is found.
 bool findFormat(FMTHandle handle, int32_t formatId, int32_t *firstItem) {
-    int32_t id = 0;
-    if (CHGetItemId(handle, FMT_CLASS_TAGS, 0, &id) != 0) return false;
-    for (int32_t walked = 0; walked < qv::kMaxItemWalk; ++walked) {
-        int32_t tag[kTagWords] = {};
-        int32_t next = 0;
-        if (CHGetItem(handle, FMT_CLASS_TAGS, id, tag, &next) != 0) return false;  // the end
-        if (tag[kTagKey] == formatId && uint32_t(tag[kTagTag]) == FMT_TAG_NUMBER_FORMAT) {
-            *firstItem = tag[kTagFirstItem];
-            return true;
-        }
-        id = next;
-    }
-    return false;
+    int32_t itemsLeft = qv::kMaxItemWalk;
+    *firstItem = qv::findTagChangeId(handle, formatId, FMT_TAG_NUMBER_FORMAT, itemsLeft);
+    return *firstItem != -1;
 }
 
 // Whether the format's items reach an end item within the walk bound.  Checked before anything is

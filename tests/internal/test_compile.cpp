@@ -32,6 +32,8 @@ Compiled compile(Store &store, int32_t formatId, FMTHandle cacheKey = 0, int32_t
     qv::FormatState s{};
     s.req = qv::NumberRequest{nullptr, store.handle(), output, 256, formatId, 1.0, 0, 0, 0,
                               &c.attribute, &c.color, cacheKey, digits, 256, 0};
+    int32_t itemsLeft = qv::kMaxItemWalk;
+    s.itemsLeft = &itemsLeft;
     int32_t result = 0;
     c.redirected = qv::obtainCompiledFormat(s, &result);
     c.record = s.format;

@@ -75,6 +75,8 @@ int32_t allSteps(const qv::NumberRequest &r) {
     qv::FormatState s;
     std::memset(&s, 0, sizeof s);
     s.req = r;
+    int32_t itemsLeft = qv::kMaxItemWalk;
+    s.itemsLeft = &itemsLeft;
     s.digits.text = r.digitBuffer;
     int32_t result = 0;
     EXPECT_FALSE(qv::obtainCompiledFormat(s, &result));
@@ -113,7 +115,8 @@ TEST(DateDigitText, SameTextWithAndWithoutDigitGeneration) {
         f.store.end();
         for (double value : values()) {
             Call engine, reference;
-            const int32_t n = qv::formatNumber(request(f, engine, id, value), 0);
+            int32_t itemsLeft = qv::kMaxItemWalk;
+            const int32_t n = qv::formatNumber(request(f, engine, id, value), 0, &itemsLeft);
             const int32_t m = allSteps(request(f, reference, id, value));
             ASSERT_EQ(n, m) << program.name << " value " << value;
             EXPECT_EQ(qvtest::utf8(engine.output.data(), uint32_t(n)),

@@ -29,9 +29,11 @@ TEST(FormatTextWalk, FormatItemsEndAtTheBound) {
     }
 }
 
+// A store that counts none of its tag records: the lookup reads them one by one.
 TEST(FormatTextWalk, TagRecordsEndAtTheBound) {
     for (int32_t before : {qv::kMaxItemWalk - 1, qv::kMaxItemWalk}) {
         qvtest::Store store;
+        QVCHLimitCount(store.handle(), FMT_CLASS_TAGS, 0);
         int32_t cell = store.text("5");
         int32_t format = store.format({qvtest::L("ok")});
         for (int32_t i = 0; i < before; ++i) store.tag(format, FMT_TAG_NUMBER_FORMAT, kKey + 1);

@@ -114,7 +114,8 @@ void prepare(Prepared &p, Formatter &f, int32_t formatId, double value, int32_t 
     s.req = {nullptr, f.store.handle(), p.output.data(), 256, formatId, value, 0, 0, 0,
              attribute, nullptr, 0, p.digits.data(), 256, f.options()};
     s.digits.text = p.digits.data();
-    int32_t result = 0;
+    int32_t result = 0, itemsLeft = qv::kMaxItemWalk;
+    s.itemsLeft = &itemsLeft;
     ASSERT_FALSE(qv::obtainCompiledFormat(s, &result));
     if (s.format.pointIndex == FMT_NO_POINT) s.format.pointIndex = s.format.tokenCount;
     s.format.flags |= FMT_FLAG_RUNNING;

@@ -64,6 +64,32 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[h]:mm:ss", 1.5, "36:00:00"}, Case{"yyyy-mm-dd hh:mm", 38000.5, "2004-01-14 12:00"},
         Case{"d mmm yyyy", 61, "1 Mar 1900"}, Case{"[SHORTDATE]", 38000, "1/14/04"}));
 
+// A time that rounds up to midnight: where the date is shown it is 0:00 of the next day (date
+// fields and weekday), times alone wrap to 0:00:00, elapsed hours count on.  37991 is Monday
+// 5 January 2004; .99999999 of a day is 23:59:59.9991, .99999 is 23:59:59.136.
+INSTANTIATE_TEST_SUITE_P(
+    MidnightCarry, Renders,
+    testing::Values(Case{"yyyy-mm-dd hh:mm:ss", 37991.99999999, "2004-01-06 00:00:00"},
+                    Case{"yyyy-mm-dd hh:mm:ss", 37991.99999, "2004-01-05 23:59:59"},
+                    Case{"m/d/yyyy h:mm", 43830.99999999, "1/1/2020 0:00"},
+                    Case{"dddd h:mm", 37991.99999999, "Tuesday 0:00"},
+                    Case{"d mmm yyyy", 37991.99999999, "6 Jan 2004"},
+                    Case{"hh:mm:ss", 37991.99999999, "00:00:00"},
+                    Case{"[h]:mm:ss", 0.99999999, "24:00:00"},
+                    Case{"yyyy-mm-dd h:mm", 59.99999999, "1900-02-28 0:00"},
+                    Case{"yyyy-mm-dd h:mm", 31.99999999, "1900-02-01 0:00"}));
+
+// The 1900 leap-day compensation looks at the whole day: serials 59 and 60 (the day that does
+// not exist) are both Tuesday 28 February 1900 at any time of day, 61 is Thursday 1 March.
+INSTANTIATE_TEST_SUITE_P(
+    LeapDay1900, Renders,
+    testing::Values(Case{"yyyy-mm-dd hh:mm dddd", 1.25, "1900-01-01 06:00 Sunday"},
+                    Case{"yyyy-mm-dd hh:mm dddd", 59, "1900-02-28 00:00 Tuesday"},
+                    Case{"yyyy-mm-dd hh:mm dddd", 59.5, "1900-02-28 12:00 Tuesday"},
+                    Case{"yyyy-mm-dd hh:mm dddd", 60, "1900-02-28 00:00 Tuesday"},
+                    Case{"yyyy-mm-dd hh:mm dddd", 60.5, "1900-02-28 12:00 Tuesday"},
+                    Case{"yyyy-mm-dd hh:mm dddd", 61.5, "1900-03-01 12:00 Thursday"}));
+
 // The sections are told apart by their denominators: halves, quarters, eighths.
 INSTANTIATE_TEST_SUITE_P(
     Sections, Renders,

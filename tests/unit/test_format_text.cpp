@@ -134,6 +134,56 @@ TEST_F(FormatText, FindsTheFormatByKeyAndTag) {
     EXPECT_TRUE(missing.untouchedAfter);
 }
 
+// FMTFormatText finds its format by the lookup of FindTagChangeId: the tag records locked as
+// one range first, then one by one after them.  Stores whose records are linked or counted
+// apart from their order give both the same answer.
+TEST_F(FormatText, FindsItsFormatAsFindTagChangeIdDoes) {
+    const struct {
+        const char *what;
+        int32_t key;       // the key of the record that names the format
+        bool ringOfOne;    // the first record's next record is itself
+        int32_t counted;   // records the store counts (-1 all)
+        bool found;
+    } cases[] = {
+        {"next of the first record is itself", kFormatKey, true, -1, true},
+        {"one record counted, the next ones a ring", kFormatKey, true, 1, false},
+        {"left out of the count, reached one by one", kFormatKey, false, 1, true},
+        {"key -1 names no format", -1, false, -1, false},
+    };
+    for (const auto &c : cases) {
+        qvtest::Store st;
+        int32_t cell = st.text("x");
+        int32_t format = st.format({L("f "), T(FMT_TOKEN_NUMBER_TEXT)});
+        int32_t first = st.tag(format, FMT_TAG_NUMBER_FORMAT, kFormatKey + 1);
+        st.tag(format, FMT_TAG_NUMBER_FORMAT, c.key);
+        if (c.ringOfOne) QVCHLinkItem(st.handle(), FMT_CLASS_TAGS, first, first);
+        if (c.counted >= 0) QVCHLimitCount(st.handle(), FMT_CLASS_TAGS, c.counted);
+        EXPECT_EQ(FindTagChangeId(nullptr, st.handle(), c.key, FMT_TAG_NUMBER_FORMAT),
+                  c.found ? format : -1)
+            << c.what;
+        int n = FMTFormatText(nullptr, st.handle(), out.data(), 0, c.key, cell, kApply);
+        EXPECT_EQ(qvtest::utf8(out.data(), size_t(n)), c.found ? "f x" : "") << c.what;
+        EXPECT_EQ(QVCHOpenLocks(st.handle()), 0) << c.what;
+    }
+}
+
+// A host whose lock succeeds with a null pointer: the run cannot be read, so the text cell fails
+// as it does on a failed lock, and so does the number engine (an empty text).
+TEST_F(FormatText, LockWithoutAPointerIsAFailedLock) {
+    int32_t cell = store.text("5");
+    addFormat({L("Total: "), T(FMT_TOKEN_NUMBER_TEXT)});
+    qvtest::Formatter number;
+    int32_t numberFormat = number.store.format({T(FMT_TOKEN_DIGIT_ZERO), L(" kg")});
+    for (bool nullLocks : {false, true}) {
+        QVCHNullLocks(handle(), nullLocks ? FMT_CLASS_TEXT : -1);
+        QVCHNullLocks(number.store.handle(), nullLocks ? FMT_CLASS_TEXT : -1);
+        Shown shown = show(cell);
+        EXPECT_EQ(shown.text, nullLocks ? "" : "Total: 5") << nullLocks;
+        EXPECT_EQ(number.format(numberFormat, 7.0).text, nullLocks ? "" : "7 kg") << nullLocks;
+    }
+    EXPECT_EQ(QVCHOpenLocks(handle()), 0);
+}
+
 TEST_F(FormatText, NoTagTableMeansNoFormat) {
     int32_t cell = store.text("x");
     store.format({L("unregistered "), T(FMT_TOKEN_NUMBER_TEXT)});

@@ -112,6 +112,32 @@ TEST(Cycles, TextFormatThatCyclesThroughARunWritesNothing) {
     EXPECT_EQ(QVCHOpenLocks(st.handle()), 0);
 }
 
+// One call reads at most this many items, all its nested sections together.
+constexpr int32_t kItemBound = 65536;
+// Chunk-store calls of one section besides its item reads: the tag lookup's four.
+constexpr int32_t kCallsPerSection = 4;
+
+// A section that passes over many items before a condition that always sends the value back to
+// the same section: each nested section walks its items again, until the chain's depth bound
+// shows the value in the General format.  The reads of all sections share one bound, so the
+// long sections cost no more than one walk (one nested walk ran out of items: a failed read
+// before any token, which shows the General format too).
+TEST(Cycles, OneItemBoundForAllTheSectionsOfACall) {
+    for (int passedOver : {10, 60000}) {
+        Formatter f;
+        int32_t first = f.store.item(FMT_ITEM_COLOR, 3);
+        for (int i = 1; i < passedOver; ++i) f.store.item(FMT_ITEM_COLOR, 3);
+        f.store.format({I(FMT_ITEM_CONDITION, FMT_COND_ALWAYS, FMT_CONDITION_PASS_SIGNED, 1),
+                        T(FMT_TOKEN_DIGIT_ZERO)});
+        f.store.tag(first, FMT_TAG_NUMBER_FORMAT, 1);
+        int32_t before = QVCHCallCount(f.store.handle());
+        EXPECT_EQ(f.format(first, 7.0).text, "7") << passedOver;
+        EXPECT_LE(QVCHCallCount(f.store.handle()) - before, kItemBound + 33 * kCallsPerSection)
+            << passedOver;
+        EXPECT_EQ(QVCHOpenLocks(f.store.handle()), 0);
+    }
+}
+
 // --- Records that cannot be read are zeros -----------------------------------------------------
 
 TEST(UnreadableRecords, DisplayItemReadsAsZeros) {
@@ -132,16 +158,89 @@ TEST(UnreadableRecords, DisplayItemReadsAsZeros) {
     }
 }
 
-TEST(UnreadableRecords, ConditionBoundReadsAsZero) {
+// A condition whose bound cannot be read does not hold, whatever the value: neither when the
+// bound is missing nor when the store fails to read the bound's item or its bytes.
+TEST(UnreadableRecords, ConditionWithAnUnreadableBoundDoesNotHold) {
     Formatter f;
-    // The target shows itself by its attribute; the condition "below 0" is the last item, so
-    // the bound after it cannot be read and counts as 0.
+    // The target shows itself by its attribute 2, the format itself by its attribute 1.
     int32_t target = f.store.format({I(FMT_ITEM_ATTRIBUTE, 0, 2), T(FMT_TOKEN_FRACTION_HALVES)});
     f.store.tag(target, FMT_TAG_NUMBER_FORMAT, 5);
-    int32_t start = f.store.item(FMT_ITEM_ATTRIBUTE, 0, 1);
-    f.store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, FMT_CONDITION_PASS_SIGNED, 5);
-    EXPECT_EQ(f.format(start, -0.5).attribute, 2);
-    EXPECT_EQ(f.format(start, 0.5).attribute, 1);
+    const struct {
+        const char *what;
+        bool withBound;
+        int failCall;  // the store's n-th call of the format's walk fails (0: none)
+    } cases[] = {{"readable bound", true, 0}, {"no bound after the condition", false, 0},
+                 {"bound item unreadable", true, 3}, {"bound bytes unreadable", true, 4}};
+    for (const auto &c : cases) {
+        int32_t start = f.store.item(FMT_ITEM_ATTRIBUTE, 0, 1);
+        f.store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, FMT_CONDITION_PASS_SIGNED, 5);
+        if (c.withBound) f.store.doubleValue(0.0);
+        f.store.end();
+        QVCHFailCall(f.store.handle(), c.failCall);
+        EXPECT_EQ(f.format(start, -0.5).attribute, c.failCall == 0 && c.withBound ? 2 : 1)
+            << c.what;
+        EXPECT_EQ(f.format(start, 0.5).attribute, 1) << c.what;
+    }
+}
+
+// --- A compile that fails shows nothing and is not kept ----------------------------------------
+
+// A walk that fails after compiling tokens leaves a 0 unit as the first token word: the call
+// returns 0 with an empty text.  Under a cache key the failure is not kept, so the next call,
+// with the store healthy again, compiles the format afresh.
+TEST(FailedCompiles, ShowNothingAndAreNotCached) {
+    struct Case {
+        const char *what;
+        int failCall;   // the store's n-th call of the first compile fails (0: none)
+        bool withEnd;   // the items reach an end item
+        const char *healthy;  // the text once the store reads well
+    };
+    const Case cases[] = {
+        {"failed token read", 3, true, "1,234,567.89"},
+        {"failed last read", 8, true, "1,234,567.89"},
+        {"no end item", 0, false, ""},
+    };
+    FMTHandle key = 0xFA11ED00;
+    for (const Case &c : cases) {
+        Formatter f;
+        int32_t id = f.store.format({T(257), T(266), T(257), T(257), T(256), T(259), T(256),
+                                     T(256)},
+                                    c.withEnd);
+        ++key;
+        for (int round = 0; round < 2; ++round) {
+            QVCHFailCall(f.store.handle(), round == 0 ? c.failCall : 0);
+            std::vector<uint16_t> out(300, 0x7777);
+            int32_t attribute = 0, color = 0;
+            int32_t n = FMTFormatNumber(f.context(), 0, out.data(), 256, id, 1234567.891, 0, 0,
+                                        0, &attribute, &color, key, nullptr, 0, 0);
+            std::string want = round == 0 ? "" : c.healthy;
+            EXPECT_EQ(n, int32_t(want.size())) << c.what << " round " << round;
+            EXPECT_EQ(qvtest::utf8(out.data(), size_t(n > 0 ? n : 0)), want) << c.what;
+            EXPECT_EQ(out[size_t(n > 0 ? n : 0)], 0) << c.what;  // the text ends at its count
+        }
+        EXPECT_EQ(QVCHOpenLocks(f.store.handle()), 0) << c.what;
+    }
+}
+
+// A failed text run and an unending ring end the same way; a walk that failed before any token
+// still shows the value in the General format, as a format without tokens does.
+TEST(FailedCompiles, TextRunsRingsAndEmptyWalks) {
+    Formatter f;
+    int32_t run = f.store.format({T(256), L("ab"), T(256)});
+    int32_t record[4];
+    CHGetItem(f.store.handle(), FMT_CLASS_ITEMS, run + 1, record, nullptr);
+    QVCHFailItem(f.store.handle(), FMT_CLASS_TEXT, record[1]);
+    int32_t ring = f.store.token(FMT_TOKEN_DIGIT_ZERO);
+    colourRing(f.store, 2);
+    const struct {
+        int32_t id;
+        const char *text;
+    } cases[] = {{run, ""}, {ring, ""}, {ring + 1000, "7"}};
+    for (const auto &c : cases) {
+        qvtest::Result r = f.format(c.id, 7.0);
+        EXPECT_EQ(r.text, c.text) << c.id;
+        EXPECT_EQ(r.count, int32_t(std::strlen(c.text))) << c.id;
+    }
 }
 
 // --- Words of any value ------------------------------------------------------------------------

@@ -274,11 +274,13 @@ TEST(ValueDecode, ValueItemsFromTheStore) {
     v = -1.0;
     EXPECT_EQ(FMTDataVal(store.handle(), 12345, &v), 0);
     EXPECT_EQ(v, 0.0);
-    // Value bytes that cannot be read are zeros.
-    QVCHFailCall(store.handle(), 2);
-    v = -1.0;
-    EXPECT_EQ(FMTDataVal(store.handle(), doubleItem, &v), 1);
-    EXPECT_EQ(v, 0.0);
+    // Value bytes that cannot be read are no value: each of the two reads failing.
+    for (int failing : {1, 2}) {
+        QVCHFailCall(store.handle(), failing);
+        v = -1.0;
+        EXPECT_EQ(FMTDataVal(store.handle(), doubleItem, &v), 0) << failing;
+        EXPECT_EQ(v, 0.0) << failing;
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ bool writePlainNumber(FormatState &s) {
     // Fixed layout always has an integer digit ("0" below one); an exponent means it is not.
     if (d.expValue != 0 || d.intDigitCount < 1 || d.intDigitCount > kPlainMaxIntDigits)
         return false;
-    const ProgramShape &p = s.shape;
+    const ProgramShape &p = s.facts.shape;
     if (p.route != ProgramRoute::kFixed) return false;
     // A "?" shows a blank instead of the digit of the value 0; the walk handles that order.
     if (s.req.value == 0.0 && p.blankInInteger) return false;

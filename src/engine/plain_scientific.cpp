@@ -37,7 +37,7 @@ uint32_t writeRun(uint16_t *o, const uint32_t *tokens, int32_t from, int32_t to,
 
 bool writePlainScientific(FormatState &s) {
     const FMTCompiledFormat &f = s.format;
-    const ProgramShape &p = s.shape;
+    const ProgramShape &p = s.facts.shape;
     constexpr uint32_t kNotPlain = FMT_FLAG_GENERAL | FMT_FLAG_DATE_TIME;
     if (p.route != ProgramRoute::kScientific || (f.flags & kNotPlain) ||
         !(f.flags & FMT_FLAG_SCIENTIFIC) || s.req.capacity < kMinOutputUnits)

@@ -249,7 +249,7 @@ void startWalk(FormatState &s) {
 
 void interpretTokens(FormatState &s) {
     startWalk(s);
-    switch (s.shape.route) {
+    switch (s.facts.shape.route) {
     case ProgramRoute::kFixed:
         if (writePlainNumber(s)) return;
         break;

@@ -30,6 +30,9 @@ inline bool takeItem(int32_t &itemsLeft) {
     --itemsLeft;
     return true;
 }
+// An output index not yet known (TokenWalk::firstDigit before the first integer digit, intEnd
+// before the decimal separator).
+constexpr uint32_t kNoOutputIndex = UINT32_MAX;
 // The longest name a token writes (FMTGetLOString limit of names and boolean texts).
 constexpr uint32_t kNameLimit = 30;
 
@@ -90,6 +93,9 @@ struct TokenWalk {
     uint32_t start;       // output index where the walk began; carries stop there
     uint32_t limit;       // write bound: no unit at or past this index, max(capacity, 256) + 32
     uint32_t groupStart;  // output index of the first digit that grouping saw
+    uint32_t firstDigit;  // output index of the first digit an integer placeholder wrote
+    uint32_t blankFillEnd;  // output index after the last blank an integer placeholder wrote
+    uint32_t intEnd;      // output index of the decimal separator; kNoOutputIndex before it
     bool inInteger;       // integer-part mark
     bool inExponent;      // exponent mark
     bool groupPending;    // grouping mark

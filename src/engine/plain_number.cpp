@@ -82,13 +82,18 @@ bool writePlainNumber(FormatState &s) {
     TokenWalk &w = s.walk;
     for (int32_t i = 0; i < p.intFrom; ++i) o[n++] = plainTextUnit(tokens[i]);
 
-    // The placeholders beyond the integer digits show their fills, the digits follow.
+    // The placeholders beyond the integer digits show their fills, the digits follow.  The
+    // number's first digit is its first "0" fill or else its first digit.
     const int32_t intDigits = d.intDigitCount;
     for (int32_t i = p.intFrom, fills = f.intPlaceholders - intDigits; fills > 0; ++i) {
         if (!isPlaceholderToken(tokens[i])) continue;
-        if (const uint16_t fill = placeholderFill(tokens[i])) o[n++] = fill;
+        const uint16_t fill = placeholderFill(tokens[i]);
+        if (fill == '0' && w.firstDigit == kNoOutputIndex) w.firstDigit = n;
+        if (fill) o[n++] = fill;
+        if (fill == ' ') w.blankFillEnd = n;
         --fills;
     }
+    if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
     w.read = intDigits;
     w.intDigitsLeft = 0;
     w.intPlaceholdersLeft = 0;
@@ -112,6 +117,7 @@ bool writePlainNumber(FormatState &s) {
     n = s.out;
     int32_t read = w.read;
     if (p.hasPoint) {
+        w.intEnd = n;
         o[n++] = uint8_t(s.settings.decimalSep);
         // No point is left when a fraction of nines carried into the integer part.
         if (t[read] == '.') ++read;

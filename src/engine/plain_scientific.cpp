@@ -7,8 +7,8 @@
 // as make the exponent a multiple of the integer-placeholder count, never more than there are
 // placeholders, so for such a program the token walk always ends the same way: in each run the
 // placeholders that outnumber the digits show their fills and the digits follow; the mantissa is
-// rounded where its shown fraction ends (a carry out of the first digit raises the exponent); the
-// exponent token writes "E", the sign and the exponent digits beyond the placeholders.  This
+// rounded where its shown fraction ends (a carry out of the first digit may raise the exponent);
+// the exponent token writes "E", the sign and the exponent digits beyond the placeholders.  This
 // file writes exactly that, with the interpreter's own rounding, and leaves every other program,
 // and every call where a bound could cut the text, to the token walk.
 #include "program_shape.h"
@@ -21,9 +21,9 @@ namespace {
 // "E" and the sign, which the exponent token copies from the digit text.
 constexpr int32_t kExponentMarkUnits = 2;
 
-// Writes a run of placeholders [from, to) that shows `count` digits: the placeholders beyond
-// the digits show their fills first; digits beyond the placeholders all show.  Returns the
-// units written.
+// Writes a run of exponent placeholders [from, to) that shows `count` digits: the placeholders
+// beyond the digits show their fills first; digits beyond the placeholders all show.  Returns
+// the units written.
 uint32_t writeRun(uint16_t *o, const uint32_t *tokens, int32_t from, int32_t to,
                   const uint16_t *digits, int32_t count) {
     uint32_t n = 0;
@@ -57,7 +57,17 @@ bool writePlainScientific(FormatState &s) {
     uint32_t n = s.out;  // s.out is brought up to date before each rounding
     for (int32_t i = 0; i < p.intFrom; ++i) o[n++] = plainTextUnit(tokens[i]);
 
-    n += writeRun(o + n, tokens, p.intFrom, p.intEnd, t, intDigits);
+    // The integer run, with the marks the rounding reads as the walk would leave them: the
+    // number's first digit is its first "0" fill or else its first digit, and the blanks of "?"
+    // stand in front of it.
+    for (int32_t i = p.intFrom, fills = f.intPlaceholders - intDigits; fills > 0; ++i, --fills) {
+        const uint16_t fill = placeholderFill(tokens[i]);
+        if (fill == '0' && w.firstDigit == kNoOutputIndex) w.firstDigit = n;
+        if (fill) o[n++] = fill;
+        if (fill == ' ') w.blankFillEnd = n;
+    }
+    if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
+    for (int32_t k = 0; k < intDigits; ++k) o[n++] = t[k];
     s.out = n;
     w.read = intDigits;
     w.intDigitsLeft = 0;
@@ -69,6 +79,7 @@ bool writePlainScientific(FormatState &s) {
 
     n = s.out;
     int32_t read = w.read;
+    w.intEnd = n;  // the integer part ends at the point, or at the "E" without one
     if (p.hasPoint) {
         o[n++] = uint8_t(s.settings.decimalSep);
         // No point is left when a fraction of nines carried into the integer part.

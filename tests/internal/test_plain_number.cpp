@@ -57,6 +57,11 @@ std::vector<Program> fixedPrograms() {
         {"0.0,0", {T(kZero), T(kPoint), T(kZero), T(kComma), T(kZero)}, false},
         {".00 (no integer placeholder)", {T(kPoint), T(kZero), T(kZero)}, false},
         {"0.0 x 0", {T(kZero), T(kPoint), T(kZero), L(" x "), T(kZero)}, false},
+        {"# ##0", {T(kHash), L(" "), T(kHash), T(kHash), T(kZero)}, false},
+        // Carries that stop at text among the fraction digits of a grouped number.
+        {",.#  ?00 ab", {T(kComma), T(kPoint), T(kHash), L("  "), T(kBlank), T(kZero), T(kZero), L(" "), L("ab")}, false},
+        {"#0,0#.#x?#0", {T(kHash), T(kZero), T(kComma), T(kZero), T(kHash), T(kPoint), T(kHash), L("x"), T(kBlank), T(kHash), T(kZero)}, false},
+        {"#0,0#.#,?#0", {T(kHash), T(kZero), T(kComma), T(kZero), T(kHash), T(kPoint), T(kHash), L(","), T(kBlank), T(kHash), T(kZero)}, false},
     };
 }
 
@@ -69,6 +74,7 @@ std::vector<Program> scientificPrograms() {
         {"0.0#E+ (no exponent placeholder)", {T(kZero), T(kPoint), T(kZero), T(kHash), T(kExp)}, true},
         {"??0.0??E+?#0", {T(kBlank), T(kBlank), T(kZero), T(kPoint), T(kZero), T(kBlank), T(kBlank), T(kExp), T(kBlank), T(kHash), T(kZero)}, true},
         {"x 0.000E+000 m", {L("x "), T(kZero), T(kPoint), T(kZero), T(kZero), T(kZero), T(kExp), T(kZero), T(kZero), T(kZero), L(" m")}, true},
+        {"0?#0.00E+0 (a zero fill before the blanks)", {T(kZero), T(kBlank), T(kHash), T(kZero), T(kPoint), T(kZero), T(kZero), T(kExp), T(kZero)}, true},
         {"#####0.0E+00%", {T(kHash), T(kHash), T(kHash), T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kZero), T(kPercent)}, true},
         {"#,##0.0E+0 (grouped)", {T(kHash), T(kComma), T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero)}, false},
         {"0.0E+0E+0 (two exponents)", {T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kExp), T(kZero)}, false},
@@ -89,7 +95,8 @@ std::vector<double> values() {
                              5.5,    -0.004,     1234567.891, 99999.996, 0.0949999,
                              // Carries of the scientific mantissa into the exponent.
                              9.9999e99, -9.96e-10, 999999.5,  9.995e-100, 5e-324,
-                             1.7976931348623157e308, 1e-5,    0.000999951};
+                             1.7976931348623157e308, 1e-5,    0.000999951,
+                             -129.99999, 999999.995, 9999.5};
     std::mt19937_64 rng(7);
     for (int i = 0; i < 1500; ++i) {
         const int decimals = int(rng() % 8);

@@ -140,49 +140,63 @@ def main():
     add("")
 
     ref = x64.get(REFERENCE, {}).get("ns")
-    add("## Targets (x86-64)")
+    ref32 = i386.get(REFERENCE, {}).get("ns")
+    add("## Targets (x86-64 decides; i386 shown beside it)")
     add("")
-    add("| Target | Measured | Bound | |")
-    add("|---|---|---|---|")
+    add("| Target | Measured | Bound | | i386 |")
+    add("|---|---|---|---|---|")
+
+    def ratio_row(label, name, over, bound):
+        """A row comparing case `name` with case `over` (or the reference ns), at most `bound`."""
+        def figures(runs, base):
+            num = runs.get(name, {}).get("ns")
+            den = runs.get(over, {}).get("ns") if isinstance(over, str) else base
+            return (num, den) if num and den else None
+        got, got32 = figures(x64, ref), figures(i386, ref32)
+        if not got:
+            return
+        ratio = got[0] / got[1]
+        shown32 = f"{got32[0] / got32[1]:.2f}x" if got32 else "-"
+        add(f"| {label} | {ratio:.2f}x ({fmt_ns(got[0])} / {fmt_ns(got[1])} ns) | at most "
+            f"{bound:g}x | {verdict(ratio <= bound)} | {shown32} |")
+
     if ref:
         for name in sorted(n for n in x64 if n.startswith("FormatNumber/cached/")):
-            ratio = x64[name]["ns"] / ref
             bound = GROUPED_BOUND if name == GROUPED else OTHER_BOUND
-            code = name.split("/", 2)[2]
-            add(f"| `{code}` cached vs to_chars fixed 2 | {ratio:.2f}x "
-                f"({fmt_ns(x64[name]['ns'])} / {fmt_ns(ref)} ns) | at most {bound:.1f}x "
-                f"| {verdict(ratio <= bound)} |")
+            ratio_row(f"`{name.split('/', 2)[2]}` cached vs to_chars fixed 2", name, ref, bound)
         for code, first in FIRST_SECTIONS.items():
-            whole, alone = x64.get(f"FormatNumber/cached/{code}"), x64.get(f"FormatNumber/cached/{first}")
-            if whole and alone:
-                ratio = whole["ns"] / alone["ns"]
-                add(f"| `{code}` vs its first section `{first}` alone, cached | {ratio:.2f}x "
-                    f"({fmt_ns(whole['ns'])} / {fmt_ns(alone['ns'])} ns) | at most "
-                    f"{SECTIONS_BOUND:.2f}x | {verdict(ratio <= SECTIONS_BOUND)} |")
+            ratio_row(f"`{code}` vs its first section `{first}` alone, cached",
+                      f"FormatNumber/cached/{code}", f"FormatNumber/cached/{first}",
+                      SECTIONS_BOUND)
     # The harness case allocates on purpose: it shows that the counter counts.
-    allocating = [n for n, f in x64.items() if f["allocs"] > 0 and not n.startswith("Harness/")]
-    found = ", ".join(f"`{n}` {x64[n]['allocs']:.3g}" for n in allocating) or "none"
-    add(f"| heap allocations per call, every case | {found} | 0 | {verdict(not allocating)} |")
+    def allocating(runs):
+        return [n for n, f in runs.items() if f["allocs"] > 0 and not n.startswith("Harness/")]
+
+    def found(runs):
+        return ", ".join(f"`{n}` {runs[n]['allocs']:.3g}" for n in allocating(runs)) or "none"
+
+    add(f"| heap allocations per call, every case | {found(x64)} | 0 | "
+        f"{verdict(not allocating(x64))} | {found(i386) if i386 else '-'} |")
     for kind in ("literals", "placeholders"):
-        small, big = x64.get(f"Tokens/{kind}/8"), x64.get(f"Tokens/{kind}/256")
-        if small and big:
-            ratio = big["ns"] / small["ns"]
-            add(f"| 256 vs 8 tokens ({kind}) | {ratio:.2f}x ({fmt_ns(big['ns'])} / "
-                f"{fmt_ns(small['ns'])} ns) | at most {TOKEN_BOUND:.1f}x | "
-                f"{verdict(ratio <= TOKEN_BOUND)} |")
+        ratio_row(f"256 vs 8 tokens ({kind})", f"Tokens/{kind}/256", f"Tokens/{kind}/8",
+                  TOKEN_BOUND)
     threads = sorted((f["threads"], f["ips"]) for n, f in x64.items()
                      if n.startswith("Threads/cached/"))
     thread_cpu = {f["threads"]: f["cpu"] for n, f in x64.items() if n.startswith("Threads/cached/")}
     machine_threads = {f["threads"]: f["ips"] for n, f in x64.items()
                        if n.startswith("Threads/reference/")}
     one = next((ips for t, ips in threads if t == 1), None)
+    threads32 = {f["threads"]: f["ips"] for n, f in i386.items() if n.startswith("Threads/cached/")}
     if one:
         for t, ips in threads:
             if t == 1:
                 continue
             eff = ips / (t * one)
+            eff32 = (f"{threads32[t] / (t * threads32[1]):.2f}"
+                     if t in threads32 and threads32.get(1) else "-")
             add(f"| throughput at {t} threads vs {t} x one | {eff:.2f} ({ips / 1e6:.1f} M/s vs "
-                f"{t} x {one / 1e6:.1f} M/s) | at least {THREAD_BOUND} | {verdict(eff >= THREAD_BOUND)} |")
+                f"{t} x {one / 1e6:.1f} M/s) | at least {THREAD_BOUND} | "
+                f"{verdict(eff >= THREAD_BOUND)} | {eff32} |")
     batch = {}
     if os.path.exists(os.path.join(results, "batch.txt")):
         for line in open(os.path.join(results, "batch.txt")):
@@ -195,10 +209,11 @@ def main():
             if peer == "qvfmt":
                 continue
             add(f"| qvfmt batch vs {peer}, {n:,} values, whole process | {t / q:.1f}x faster "
-                f"({q:.2f} s vs {t:.2f} s) | at least {BATCH_BOUND:.0f}x | {verdict(t / q >= BATCH_BOUND)} |")
+                f"({q:.2f} s vs {t:.2f} s) | at least {BATCH_BOUND:.0f}x | "
+                f"{verdict(t / q >= BATCH_BOUND)} | - |")
     else:
         add("| qvfmt batch vs the JavaScript formatters | not measured (qvfmt not built, or node "
-            "or the peers script not at hand) | at least 20x | not measured |")
+            "or the peers script not at hand) | at least 20x | not measured | - |")
     floor = {}
     if os.path.exists(os.path.join(results, "floor.txt")):
         for line in open(os.path.join(results, "floor.txt")):
@@ -210,10 +225,11 @@ def main():
         b = statistics.median(t for t, _ in floor["floor"])
         n = floor["qvfmt"][0][1]
         add(f"| qvfmt batch vs the floor program, {n:,} values, whole process | {q / b:.2f}x "
-            f"({q:.3f} s / {b:.3f} s) | at most {FLOOR_BOUND:.2f}x | {verdict(q / b <= FLOOR_BOUND)} |")
+            f"({q:.3f} s / {b:.3f} s) | at most {FLOOR_BOUND:.2f}x | "
+            f"{verdict(q / b <= FLOOR_BOUND)} | - |")
     else:
         add(f"| qvfmt batch vs the floor program | not measured (qvfmt or the floor program not "
-            f"built) | at most {FLOOR_BOUND:.2f}x | not measured |")
+            f"built) | at most {FLOOR_BOUND:.2f}x | not measured | - |")
     add("")
 
     add("## All figures")

@@ -1,6 +1,5 @@
 // Compiled number formats: the built-in General record, the cache, and the walk that turns a
 // stored format's items into a token program.
-#include <cstdlib>
 #include <cstring>
 
 #include "engine_steps.h"
@@ -11,11 +10,8 @@ namespace qv {
 
 namespace {
 
-// Every field but the token list, which is filled as far as tokenCount says.
-constexpr size_t kHeaderBytes = offsetof(FMTCompiledFormat, tokens);
-
 void initRecord(FMTCompiledFormat &f, int32_t attribute) {
-    std::memset(&f, 0, kHeaderBytes);
+    std::memset(&f, 0, kRecordHeaderBytes);
     f.pointIndex = FMT_NO_POINT;
     f.attribute = attribute;
     f.tokens[0] = 0;

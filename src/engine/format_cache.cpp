@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr size_t kHeaderBytes = offsetof(FMTCompiledFormat, tokens);
+constexpr size_t kCacheLineBytes = 64;
 
 // Tokens are copied in blocks of this many words, each a copy of fixed size.
 constexpr size_t kTokenBlockWords = 8;
@@ -37,7 +37,7 @@ void copyRecord(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
     int32_t count = from.tokenCount;
     if (count < 0) count = 0;
     if (count > FMT_MAX_TOKENS) count = FMT_MAX_TOKENS;
-    std::memcpy(&to, &from, kHeaderBytes);
+    std::memcpy(&to, &from, kRecordHeaderBytes);
     to.tokenCount = count;
     // The first token word is read even when there are no tokens (a failed walk leaves it 0).
     size_t words = count > 0 ? size_t(count) : 1;
@@ -77,8 +77,11 @@ void notePassedCondition(const FormatState &s, const Condition &c, int32_t nextI
 }
 
 void keepCompiledFormat(FormatState &s, const PassedConditions &passed, int32_t itemsRead) {
+    // Every hit reads the fields after the record.  A cache line of room behind them keeps the
+    // next allocation off their line: one thread writing there (its context, say) would make the
+    // line travel between the cores of every thread that reads the block.
     const size_t bytes = offsetof(CachedFormat, conditions) +
-                         size_t(passed.count) * sizeof(CachedCondition);
+                         size_t(passed.count) * sizeof(CachedCondition) + kCacheLineBytes;
     CachedFormat *kept = static_cast<CachedFormat *>(UTGlobalAllocFunction(uint32_t(bytes)));
     if (!kept) return;
     s.format.self = reinterpret_cast<uintptr_t>(kept);

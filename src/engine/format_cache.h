@@ -5,12 +5,16 @@
 #ifndef QV_FMT_ENGINE_FORMAT_CACHE_H
 #define QV_FMT_ENGINE_FORMAT_CACHE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "condition.h"
 #include "format_state.h"
 
 namespace qv {
+
+// Every field of a record but the token list, which is filled as far as tokenCount says.
+constexpr size_t kRecordHeaderBytes = offsetof(FMTCompiledFormat, tokens);
 
 // A condition as the block keeps it: what decides it, and where it sends the value.
 struct CachedCondition {

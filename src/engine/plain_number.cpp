@@ -62,6 +62,41 @@ bool hasDigitUnit(const uint16_t *o, uint32_t from, uint32_t to) {
 
 }  // namespace
 
+void writePlainFraction(FormatState &s, const ProgramShape &p) {
+    const uint32_t *tokens = s.format.tokens;
+    const uint16_t *t = s.digits.text;
+    uint16_t *o = s.req.output;
+    TokenWalk &w = s.walk;
+    uint32_t n = s.out;
+    int32_t read = w.read;
+    if (p.hasPoint) {
+        w.intEnd = n;
+        o[n++] = uint8_t(s.settings.decimalSep);
+        // No point is left when a fraction of nines carried into the integer part.
+        if (t[read] == '.') ++read;
+        w.inInteger = false;
+    }
+    // Fraction digits while they last, then the fills.
+    int32_t fracDigits = w.fracDigitsLeft;
+    for (int32_t i = p.fracFrom; i < p.fracEnd; ++i) {
+        if (fracDigits > 0) {
+            o[n++] = t[read++];
+            --fracDigits;
+        } else if (const uint16_t fill = placeholderFill(tokens[i])) {
+            o[n++] = fill;
+        }
+    }
+    s.out = n;
+    if (p.fracEnd > p.fracFrom && fracDigits > 0) {
+        roundOutput(s, t[read], CarryRoom::kByLayout);
+        read += fracDigits;
+        fracDigits = 0;
+    }
+    w.read = read;
+    w.fracDigitsLeft = fracDigits;
+    w.fracPlaceholdersLeft = 0;
+}
+
 bool writePlainNumber(FormatState &s) {
     const FMTCompiledFormat &f = s.format;
     constexpr uint32_t kNotPlain = FMT_FLAG_GENERAL | FMT_FLAG_SCIENTIFIC | FMT_FLAG_DATE_TIME;
@@ -114,34 +149,7 @@ bool writePlainNumber(FormatState &s) {
         if (p.grouped) groupThousands(s);
     }
 
-    n = s.out;
-    int32_t read = w.read;
-    if (p.hasPoint) {
-        w.intEnd = n;
-        o[n++] = uint8_t(s.settings.decimalSep);
-        // No point is left when a fraction of nines carried into the integer part.
-        if (t[read] == '.') ++read;
-        w.inInteger = false;
-    }
-    // Fraction digits while they last, then the fills.
-    int32_t fracDigits = w.fracDigitsLeft;
-    for (int32_t i = p.fracFrom; i < p.fracEnd; ++i) {
-        if (fracDigits > 0) {
-            o[n++] = t[read++];
-            --fracDigits;
-        } else if (const uint16_t fill = placeholderFill(tokens[i])) {
-            o[n++] = fill;
-        }
-    }
-    s.out = n;
-    if (p.fracEnd > p.fracFrom && fracDigits > 0) {
-        roundOutput(s, t[read], CarryRoom::kByLayout);
-        read += fracDigits;
-        fracDigits = 0;
-    }
-    w.read = read;
-    w.fracDigitsLeft = fracDigits;
-    w.fracPlaceholdersLeft = 0;
+    writePlainFraction(s, p);
     n = s.out;
     for (int32_t i = p.backFrom; i < f.tokenCount; ++i) o[n++] = plainTextUnit(tokens[i]);
     s.out = n;

@@ -77,36 +77,14 @@ bool writePlainScientific(FormatState &s) {
         w.fracDigitsLeft = 0;
     }
 
-    n = s.out;
-    int32_t read = w.read;
-    w.intEnd = n;  // the integer part ends at the point, or at the "E" without one
-    if (p.hasPoint) {
-        o[n++] = uint8_t(s.settings.decimalSep);
-        // No point is left when a fraction of nines carried into the integer part.
-        if (t[read] == '.') ++read;
-    }
+    // Without a point the integer part ends at the "E".
+    w.intEnd = s.out;
     w.inInteger = false;
-    // Fraction digits while they last, then the fills.
-    int32_t fracDigits = w.fracDigitsLeft;
-    for (int32_t i = p.fracFrom; i < p.fracEnd; ++i) {
-        if (fracDigits > 0) {
-            o[n++] = t[read++];
-            --fracDigits;
-        } else if (const uint16_t fill = placeholderFill(tokens[i])) {
-            o[n++] = fill;
-        }
-    }
-    s.out = n;
-    if (p.fracEnd > p.fracFrom && fracDigits > 0) {
-        roundOutput(s, t[read], CarryRoom::kByLayout);
-        read += fracDigits;
-        fracDigits = 0;
-    }
-    w.fracDigitsLeft = fracDigits;
-    w.fracPlaceholdersLeft = 0;
+    writePlainFraction(s, p);
 
     // The exponent, from the digit text as the rounding left it ("E+99" may have become "E+100").
     n = s.out;
+    int32_t read = w.read;
     const int32_t length = d.length;
     while (read < length && t[read] != 'E') ++read;
     for (int32_t k = 0; k < kExponentMarkUnits && read < length; ++k) o[n++] = t[read++];

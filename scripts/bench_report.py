@@ -193,7 +193,8 @@ def main():
     add(f"- Load after: `{load('load-after.txt')}`")
     add("")
     add("Each figure is the median of the repetitions of one run (the fastest repetition is shown "
-        "too); the time is the wall time of one call, cycling through a fixed set of 10,000 values: "
+        "too; the repetitions of all cases run in a random order, so that a slow spell of the "
+        "machine falls on every case alike); the time is the wall time of one call, cycling through a fixed set of 10,000 values: "
         "amounts up to a million in magnitude, both signs, 0 to 6 decimals, each the double "
         "nearest to its decimal text (the date cases take the same set as day numbers of 1900 to "
         "2099 with a time of day).  The machine is shared, so a high load average above means "
@@ -216,9 +217,9 @@ def main():
 
     def ratio_row(label, name, over, bound, kind="call"):
         """A row comparing case `name` with case `over` (or the reference ns), at most `bound`."""
-        def figures(runs, base):
-            num = runs.get(name, {}).get("ns")
-            den = runs.get(over, {}).get("ns") if isinstance(over, str) else base
+        def figures(runs, base, key="ns"):
+            num = runs.get(name, {}).get(key)
+            den = runs.get(over, {}).get(key) if isinstance(over, str) else base
             return (num, den) if num and den else None
         got, got32 = figures(x64, ref), figures(i386, ref32)
         if not got:
@@ -226,8 +227,11 @@ def main():
         ratio = got[0] / got[1]
         if ratio > bound:
             unmet.append((kind, label, ratio, bound))
+        # The fastest repetitions of both sides, taken when the shared machine was least busy.
+        fastest = figures(x64, x64.get(REFERENCE, {}).get("min"), "min")
+        fast = f"; fastest {fastest[0] / fastest[1]:.2f}x" if fastest else ""
         shown32 = f"{got32[0] / got32[1]:.2f}x" if got32 else "-"
-        add(f"| {label} | {ratio:.2f}x ({fmt_ns(got[0])} / {fmt_ns(got[1])} ns) | at most "
+        add(f"| {label} | {ratio:.2f}x ({fmt_ns(got[0])} / {fmt_ns(got[1])} ns{fast}) | at most "
             f"{bound:g}x | {verdict(ratio <= bound)} | {shown32} |")
 
     if ref:

@@ -117,7 +117,10 @@ def explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu
             add(f"- Formats slower than their bound against `to_chars`: every number format "
                 f"starts with the host's digit generation (`UTecvt`, 255 digits: {fmt_ns(ecvt)} ns, "
                 f"{ecvt / ref:.2f}x `to_chars` alone); what remains is the layout, the noise "
-                f"clean-up and the writing of the text.")
+                f"clean-up and the writing of the text.  The ratios also move with the shared "
+                f"machine: in its busy spells a call of the engine, which works over more memory "
+                f"than `to_chars`, slows more than `to_chars` does (the fastest repetitions, "
+                f"shown beside each median, are the least affected).")
         elif kind == "sections":
             add(f"- {what}: {measured:.2f}x, bound {bound:g}x.  A value of a later section "
                 f"passes the first section's kept conditions and takes a second cache "

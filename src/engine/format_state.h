@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "fmt.h"
+#include "program_shape.h"
 
 namespace qv {
 
@@ -101,11 +102,19 @@ struct TokenWalk {
     bool grouped;         // the integer part in the output has been grouped
 };
 
+// What the engine learns once from a compiled record, kept beside it in the cache: the shape of
+// its program and whether its tokens read the digit text.
+struct FormatFacts {
+    ProgramShape shape;
+    bool readsDigits;
+};
+
 struct FormatState {
     NumberRequest req;  // as replaced on entry (context words, reserved)
     int depth;          // sections entered through conditions so far
     int32_t *itemsLeft;  // item reads the whole call may still make (shared by nested sections)
     FMTCompiledFormat format;  // working copy; tokens beyond tokenCount are not copied
+    FormatFacts facts;         // learned from format (not from the working copy's changes)
     FMTIntlSettings settings;  // zeroed on entry, fetched by digit generation
     DigitState digits;
     DateFields date;

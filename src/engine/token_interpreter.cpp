@@ -262,7 +262,16 @@ void startWalk(FormatState &s) {
 
 void interpretTokens(FormatState &s) {
     startWalk(s);
-    if (!writePlainNumber(s)) walkTokens(s);
+    switch (s.facts.shape.route) {
+    case ProgramRoute::kFixed:
+        if (writePlainNumber(s)) return;
+        break;
+    case ProgramRoute::kScientific:
+        if (writePlainScientific(s)) return;
+        break;
+    case ProgramRoute::kWalk: break;
+    }
+    walkTokens(s);
 }
 
 void walkTokens(FormatState &s) {

@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\\$0\\-", "\"$\" 256 \"-\" |"},
         Case{"_(0_)", "\" \" 256 \" \" |"},
         Case{"(000) 000-0000", "\"(\" 256 256 256 \") \" 256 256 256 \"-\" 256 256 256 256 |"},
-        Case{"*-0", "264 \"-\" 256 |"},
-        Case{"*/0", "264 559 256 |"},      // "/" as the repeat's character word
+        Case{"*-0", "256 |"}, Case{"*\xE4\xB8\xAD" "0* ", "256 |"},
         Case{"0\\/0", "256 263 559 256 |"},  // a lone "/" is not a General marker
         Case{"0 / 0", "256 \" / \" 256 |"},  // inside a longer run it stays text
         Case{"[CUR]#,##0.00", "265 257 266 257 257 256 259 256 256 |"},
@@ -93,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[>=100]0;[<-2.5]0.0", "IF>=:signed>1 B100 IF<:signed>2 B-2.5 269 | M1 256 | M2 256 259 256 |"},
         Case{"[Red][<=5]0;[Blue][>5]0;0.0",
              "IF<=:signed>1 B5 IF>:signed>2 B5 256 259 256 | M1 C3 256 | M2 C5 256 |"},
-        Case{"[<>0]0;\"zero\"", "IF<>:signed>1 B0 \"zero\" | M1 256 |"}));
+        Case{"[<>0]0;\"zero\"", "IF<>:signed>1 B0 \"zero\" | M1 256 |"},
+        // The zero section: "?" is a blank, "#" and commas nothing, "0" stays a placeholder.
+        Case{"0;0;\"-\"??", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 \"-  \" |"},
+        Case{"0;0;#,##0.0?", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 256 259 256 \" \" |"},
+        Case{"0;0;#", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 306 |"},
+        // With explicit conditions the third section takes other values too.
+        Case{"[<0]0;[>9]0;??", "IF<:signed>1 B0 IF>:signed>2 B9 258 258 | M1 256 | M2 256 |"}));
 
 TEST(Items, TextRunsKeepCharactersBeyondTheBasicPlane) {
     EXPECT_EQ(spell("0\"\xF0\x9F\x98\x80\""), "256 \"\xF0\x9F\x98\x80\" |");

@@ -23,8 +23,8 @@ TEST_P(Refusals, NameTheConstructAndItsColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, Refusals,
     testing::Values(
-        Case{"#,##0,", 6, "trailing-comma scaling"},
-        Case{"0.0,", 4, "trailing-comma scaling"},
+        Case{"0.0E+0,", 7, "trailing-comma scaling in a scientific format"},
+        Case{"0,.0", 2, "',' outside the digit placeholders"},
         Case{"0.00E-00", 5, "E-"},
         Case{"[mm]:ss", 1, "elapsed minutes"},
         Case{"[ss]", 1, "elapsed seconds"},
@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0%%", 3, "second '%'"},
         Case{"#,##0\"-\"00", 6, "text between grouped"},
         Case{"\"No 1 \"#,##0", 1, "digits in text before a grouped number"},
-        Case{",0", 1, "outside the digit placeholders"},
-        Case{"*\xE4\xB8\xAD" "0", 1, "beyond U+00FF"}));
+        Case{",0", 1, "outside the digit placeholders"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, Refusals,
@@ -81,7 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0@", 1, "'0' in the text section"},
         Case{"0;0;0;", 7, "empty text section"},
         Case{"0;0;0;[Red]@", 7, "colour in the text section"},
-        Case{"0;0;0;*-@", 7, "'*' in the text section"},
         Case{"0;[<0]0", 3, "needs one in the first"},
         Case{"[<0]0;0;0", 1, "the second needs one too"},
         Case{"[<0]0;[>5]0;[=0]0", 13, "third section"}));

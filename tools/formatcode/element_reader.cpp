@@ -94,7 +94,10 @@ private:
                 literal(c.column, ' ');
                 break;
             case '*':
-                simple(ElementKind::Repeat, c.column, follower("'*'").cp);
+                // A fill: the character repeated to fill the column.  Text has no column
+                // width, so a fill shows nothing (the engine's repeat token, which writes a
+                // character once per unit of the value, means something else).
+                follower("'*'");
                 break;
             case '[': {
                 std::vector<Char> inner;

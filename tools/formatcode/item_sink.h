@@ -1,5 +1,5 @@
 // Collects the items of one section: tokens, text runs (adjacent literal text becomes one run),
-// the character words of the quoted-character and repeat tokens, and the colour.  It counts the
+// the character word of a quoted "/", and the colour.  It counts the
 // tokens the engine will compile, and refuses a section beyond the engine's 256.
 #ifndef QV_TOOLS_ITEM_SINK_H
 #define QV_TOOLS_ITEM_SINK_H
@@ -18,8 +18,6 @@ public:
 
     void text(const std::u16string &units, int32_t column);
     void token(int32_t code, int32_t column);
-    // A token whose next token word is a character: quoted character or repeat.
-    void tokenWithCharacter(int32_t code, char32_t ch, int32_t column);
     void colour(int32_t index, int32_t column);
 
     // Ends the section: flushes pending text and returns its items.

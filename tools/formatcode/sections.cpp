@@ -24,7 +24,6 @@ std::string spelling(const Element &e) {
         case K::Exponent: return "E+";
         case K::General: return "General";
         case K::At: return "@";
-        case K::Repeat: return "'*'";
         case K::Slash: return "'/'";
         case K::Colon: return "':'";
         case K::DateCode: return std::string(size_t(e.count), char(e.ch));
@@ -74,7 +73,22 @@ int32_t digitCode(char32_t ch) {
 
 // ---- numbers ----------------------------------------------------------------------------------
 
-void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
+// Is there a digit placeholder of the mantissa (before any E+) from element i on?
+bool digitFollows(const std::vector<Element> &b, size_t i) {
+    for (; i < b.size() && b[i].kind != K::Exponent; ++i)
+        if (b[i].kind == K::Digit) return true;
+    return false;
+}
+bool exponentFollows(const std::vector<Element> &b, size_t i) {
+    for (; i < b.size(); ++i)
+        if (b[i].kind == K::Exponent) return true;
+    return false;
+}
+
+// More trailing commas would divide by more than 1E300.
+constexpr int32_t kMaxScaleCommas = 100;
+
+void buildNumber(const std::vector<Element> &b, ItemSink &sink, int32_t &scaleCommas) {
     // The integer part ends at the point or the exponent.
     size_t intEnd = b.size();
     for (size_t i = 0; i < b.size(); ++i)
@@ -131,19 +145,33 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
                 seenPoint = true;
                 sink.token(FMT_TOKEN_DECIMAL_POINT, e.column);
                 break;
-            case K::Comma:
-                if (i > 0 && isDigitAt(i - 1) && !isDigitAt(i + 1))
-                    throw CodeError(e.column, "trailing-comma scaling (a ',' after the last "
-                                              "digit placeholder divides by 1000)");
+            case K::Comma: {
+                // A run of commas: between integer placeholders it groups; right after the
+                // last placeholder of the mantissa each comma divides by 1000.
+                size_t runStart = i, runEnd = i;
+                while (runStart > 0 && b[runStart - 1].kind == K::Comma) --runStart;
+                while (runEnd + 1 < b.size() && b[runEnd + 1].kind == K::Comma) ++runEnd;
+                bool afterDigit = runStart > 0 && isDigitAt(runStart - 1);
+                if (afterDigit && !isDigitAt(runEnd + 1) && !digitFollows(b, runEnd + 1)) {
+                    if (seenExponent || exponentFollows(b, runEnd + 1))
+                        throw CodeError(e.column, "trailing-comma scaling in a scientific "
+                                                  "format");
+                    if (++scaleCommas > kMaxScaleCommas)
+                        throw CodeError(e.column, "more than " +
+                                                      std::to_string(kMaxScaleCommas) +
+                                                      " trailing commas");
+                    break;
+                }
                 if (seenPoint || seenExponent)
                     throw CodeError(e.column, "',' after the decimal point (grouping belongs "
                                               "between integer placeholders)");
-                if (!(i > 0 && isDigitAt(i - 1) && isDigitAt(i + 1)))
+                if (!(afterDigit && isDigitAt(runEnd + 1)))
                     throw CodeError(e.column, "',' outside the digit placeholders (quote it to "
                                               "show a comma)");
                 if (!groupingWritten) sink.token(FMT_TOKEN_THOUSANDS, e.column);
                 groupingWritten = true;
                 break;
+            }
             case K::Percent:
                 if (seenPercent) throw CodeError(e.column, "a second '%'");
                 seenPercent = true;
@@ -156,9 +184,6 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
                 seenExponent = true;
                 exponentColumn = e.column;
                 sink.token(FMT_TOKEN_EXPONENT, e.column);
-                break;
-            case K::Repeat:
-                sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column);
                 break;
             case K::Named:
                 sink.token(e.value, e.column);
@@ -183,6 +208,25 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
     }
 }
 
+// A section that only ever receives 0 shows its "?" placeholders as blanks and its "#" as
+// nothing, whatever the layout: so they become that text.  Its grouping and scaling commas have
+// nothing to act on.  The "0" placeholders, the point, "%" and the exponent stay tokens (the
+// point shows the separator of the settings).
+std::vector<Element> asShownForZero(const std::vector<Element> &b) {
+    std::vector<Element> out;
+    bool exponent = false;
+    for (const Element &e : b) {
+        exponent |= e.kind == K::Exponent;
+        if (!exponent && e.kind == K::Digit && e.ch != '0') {
+            if (e.ch == '?') out.push_back(Element{K::Literal, e.column, u" "});
+            continue;
+        }
+        if (!exponent && e.kind == K::Comma) continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
 // ---- General ----------------------------------------------------------------------------------
 
 void buildGeneral(const std::vector<Element> &b, ItemSink &sink) {
@@ -194,8 +238,6 @@ void buildGeneral(const std::vector<Element> &b, ItemSink &sink) {
             sink.token(FMT_TOKEN_GENERAL, e.column);
         } else if (e.kind == K::Percent) {
             sink.token(FMT_TOKEN_PERCENT, e.column);
-        } else if (e.kind == K::Repeat) {
-            sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column);
         } else if (e.kind == K::Named && e.value != FMT_TOKEN_MASK_DIGITS) {
             sink.token(e.value, e.column);
         } else {
@@ -280,7 +322,6 @@ void buildDate(const std::vector<Element> &b, ItemSink &sink) {
                     throw CodeError(e.column, "fractions of a second");
                 sink.text(u".", e.column);
                 break;
-            case K::Repeat: sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column); break;
             case K::DateCode: sink.token(dateToken(b, i), e.column); break;
             case K::AmPm: sink.token(FMT_TOKEN_AMPM, e.column); break;
             case K::Elapsed:
@@ -363,7 +404,8 @@ void buildText(const std::vector<Element> &b, ItemSink &sink, Section &s) {
 }  // namespace
 
 Section buildSection(const SectionText &text, const std::vector<Element> &elements,
-                     int32_t index, bool isText, std::vector<uint16_t> &units) {
+                     int32_t index, SectionRole role, std::vector<uint16_t> &units) {
+    bool isText = role == SectionRole::Text;
     Section s;
     s.column = text.column;
     ItemSink sink(units, index);
@@ -403,11 +445,10 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
         } else if (any(body, [](const Element &e) { return e.kind == K::General; })) {
             s.kind = SectionKind::General;
             buildGeneral(body, sink);
-        } else if (body.empty()) {
-            s.kind = SectionKind::Empty;
         } else {
-            s.kind = SectionKind::Number;
-            buildNumber(body, sink);
+            if (role == SectionRole::ZeroOnly) body = asShownForZero(body);
+            s.kind = body.empty() ? SectionKind::Empty : SectionKind::Number;
+            buildNumber(body, sink, s.scaleCommas);
         }
     }
     s.items = sink.finish();

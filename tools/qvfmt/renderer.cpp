@@ -175,9 +175,14 @@ void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
 const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &out) {
     double value;
     if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
+    // Trailing-comma scaling: the section is chosen by the value itself, then formatted alone
+    // with the value divided by its scale.
+    QVFCScaledValue scaled;
+    QVFCScaleValue(program_, value, &scaled);
     uint16_t units[kNumberOutputUnits];
     int32_t attribute = 0, colour = kNoColour;
-    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity, placement_.formatId, value,
+    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity,
+                                placement_.formatId + scaled.firstItem, scaled.value,
                                 dates_.dayOffset, dates_.dateOptions,
                                 FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, store_,
                                 nullptr, 0, optionHandle_);

@@ -81,6 +81,8 @@ class _ThreadState:
         self.colour = ctypes.c_int32(_NO_COLOUR)
         self.attribute_ref = ctypes.byref(self.attribute)
         self.colour_ref = ctypes.byref(self.colour)
+        self.scaled = lib.QVFCScaledValue()
+        self.scaled_ref = ctypes.byref(self.scaled)
         self.text_output = (ctypes.c_uint16 * 0)()
 
     @staticmethod
@@ -101,9 +103,14 @@ class _ThreadState:
             raise MemoryError("the chunk store refused the format")
 
     def number(self, value: float, day_offset: int, date_options: int) -> str:
+        # Trailing-comma scaling: the section is chosen by the value itself, then formatted on
+        # its own with the value divided by its scale.
+        scaled = self.scaled
+        _C.QVFCScaleValue(self.program.handle, value, self.scaled_ref)
         self.colour.value = _NO_COLOUR
-        n = _C.FMTFormatNumber(None, self.store, self.output, _CAPACITY, self.placement.formatId,
-                               value, day_offset, date_options, lib.FMT_NUMBER_ONE_EXPONENT_DIGIT,
+        n = _C.FMTFormatNumber(None, self.store, self.output, _CAPACITY,
+                               self.placement.formatId + scaled.firstItem, scaled.value,
+                               day_offset, date_options, lib.FMT_NUMBER_ONE_EXPONENT_DIGIT,
                                self.attribute_ref, self.colour_ref, 0, self.digits, 0,
                                self.options)
         return ctypes.string_at(self.output, 2 * max(n, 0)).decode(_UTF16, "surrogatepass")

@@ -44,6 +44,11 @@ class QVFCPlacement(ctypes.Structure):
     _fields_ = [("formatId", ctypes.c_int32), ("textFormatId", ctypes.c_int32)]
 
 
+class QVFCScaledValue(ctypes.Structure):
+    _fields_ = [("section", ctypes.c_int32), ("firstItem", ctypes.c_int32),
+                ("value", ctypes.c_double)]
+
+
 # name: (library, result type, argument types)
 _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
     "QVCHCreate": ("qv_ch", Handle, []),
@@ -67,6 +72,8 @@ _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
     "QVFCExplain": ("qv_formatcode", ctypes.c_size_t, [ctypes.c_void_p, ctypes.c_char_p,
                                                        ctypes.c_size_t, ctypes.c_char_p,
                                                        ctypes.c_size_t]),
+    "QVFCScaleValue": ("qv_formatcode", _i32, [ctypes.c_void_p, ctypes.c_double,
+                                               ctypes.POINTER(QVFCScaledValue)]),
     "QVFCWrite": ("qv_formatcode", _i32, [ctypes.c_void_p, Handle, _i32, _i32,
                                           ctypes.POINTER(QVFCPlacement)]),
 }

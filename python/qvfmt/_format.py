@@ -55,6 +55,10 @@ class _Program:
             message = error.message.decode("utf-8", "replace")
             raise FormatError(code, error.column or None, message)
         self.has_text_section = _C.QVFCTextSectionItem(self.handle) >= 0
+        # Most codes have no trailing-comma scale: their values go to the engine as they are,
+        # in one call each.
+        self.scales = any(_C.QVFCSectionScale(self.handle, section) != 1
+                          for section in range(lib.QVFC_MAX_SECTIONS))
         weakref.finalize(self, _C.QVFCFree, self.handle)
 
 
@@ -105,11 +109,13 @@ class _ThreadState:
     def number(self, value: float, day_offset: int, date_options: int) -> str:
         # Trailing-comma scaling: the section is chosen by the value itself, then formatted on
         # its own with the value divided by its scale.
-        scaled = self.scaled
-        _C.QVFCScaleValue(self.program.handle, value, self.scaled_ref)
+        format_id = self.placement.formatId
+        if self.program.scales:
+            _C.QVFCScaleValue(self.program.handle, value, self.scaled_ref)
+            format_id += self.scaled.firstItem
+            value = self.scaled.value
         self.colour.value = _NO_COLOUR
-        n = _C.FMTFormatNumber(None, self.store, self.output, _CAPACITY,
-                               self.placement.formatId + scaled.firstItem, scaled.value,
+        n = _C.FMTFormatNumber(None, self.store, self.output, _CAPACITY, format_id, value,
                                day_offset, date_options, lib.FMT_NUMBER_ONE_EXPONENT_DIGIT,
                                self.attribute_ref, self.colour_ref, 0, self.digits, 0,
                                self.options)
@@ -148,12 +154,12 @@ class Format:
     >>> Format("#,##0.00;[Red](#,##0.00)").format(-1234.5)
     '(1,234.50)'
 
-    Values are ints, floats, decimal.Decimal, datetime.date, datetime.datetime, datetime.time
-    and datetime.timedelta (dates and times as serial day numbers of `date_system`, 1900 or
-    1904), or str, which goes through the code's text section (and is shown as it is when the
-    code has none).  `locale` is "en-US" or "de-DE": separators, currency, AM/PM texts, and the
-    names of months and days.  A Format may be used from many threads at once: each thread
-    formats through a store and settings of its own.
+    Values are ints, floats, decimal.Decimal and other real numbers, datetime.date,
+    datetime.datetime, datetime.time and datetime.timedelta (dates and times as serial day
+    numbers of `date_system`, 1900 or 1904), or str, which goes through the code's text
+    section (and is shown as it is when the code has none).  `locale` is "en-US" or "de-DE":
+    separators, currency, AM/PM texts, and the names of months and days.  A Format may be used
+    from many threads at once: each thread formats through a store and settings of its own.
     """
 
     def __init__(self, code: str, *, locale: str = "en-US", date_system: int = 1900) -> None:
@@ -183,10 +189,12 @@ class Format:
 
     @property
     def locale(self) -> str:
+        """The locale whose settings and names the values are shown with."""
         return self._locale
 
     @property
     def date_system(self) -> int:
+        """1900 or 1904: the day that dates and times count from."""
         return self._date_system
 
     def __repr__(self) -> str:

@@ -28,6 +28,8 @@ FMT_TEXT_APPLY_FORMAT = 0x2
 FMT_DIGIT_TEXT_UNITS = 263
 QVFC_MESSAGE_SIZE = 200
 QVCH_ERROR = -1
+# The compiler refuses a fifth section (tools/formatcode/format_code.h).
+QVFC_MAX_SECTIONS = 4
 
 Handle = ctypes.c_size_t  # FMTHandle is a uintptr_t
 _i32 = ctypes.c_int32
@@ -72,6 +74,7 @@ _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
     "QVFCExplain": ("qv_formatcode", ctypes.c_size_t, [ctypes.c_void_p, ctypes.c_char_p,
                                                        ctypes.c_size_t, ctypes.c_char_p,
                                                        ctypes.c_size_t]),
+    "QVFCSectionScale": ("qv_formatcode", ctypes.c_double, [ctypes.c_void_p, _i32]),
     "QVFCScaleValue": ("qv_formatcode", _i32, [ctypes.c_void_p, ctypes.c_double,
                                                ctypes.POINTER(QVFCScaledValue)]),
     "QVFCWrite": ("qv_formatcode", _i32, [ctypes.c_void_p, Handle, _i32, _i32,
@@ -112,13 +115,13 @@ def load() -> Library:
     through the system's search path.  Raises ImportError naming every place it looked."""
     looked = []
     package_dir = os.path.dirname(os.path.abspath(__file__))
-    candidates = [(package_dir, "next to the package")]
     override = os.environ.get(LIBRARY_DIR_VARIABLE)
-    if override:
-        candidates.append((os.path.abspath(override), f"${LIBRARY_DIR_VARIABLE}"))
-    else:
-        looked.append(f"${LIBRARY_DIR_VARIABLE} (not set)")
+    candidates = [(package_dir, "next to the package"),
+                  (os.path.abspath(override) if override else None, f"${LIBRARY_DIR_VARIABLE}")]
     for directory, label in candidates:
+        if directory is None:
+            looked.append(f"{label} (not set)")
+            continue
         try:
             handles = _load_from(directory)
         except OSError as error:

@@ -4,10 +4,11 @@ from __future__ import annotations
 import datetime
 import decimal
 import math
+import numbers
 from typing import Union
 
-Value = Union[int, float, decimal.Decimal, datetime.date, datetime.datetime, datetime.time,
-              datetime.timedelta]
+Value = Union[int, float, numbers.Real, decimal.Decimal, datetime.date, datetime.datetime,
+              datetime.time, datetime.timedelta]
 
 # Julian day numbers: 2415020 is 31 December 1899, so day 1 of the 1900 system is 1 January
 # 1900; 2416481 is 1 January 1904, day 0 of the 1904 system.  The engine adds them back.
@@ -47,13 +48,16 @@ def _seconds_of_day(t: Union[datetime.time, datetime.datetime]) -> float:
 
 def to_number(value: Value, date_system: int) -> float:
     """The double the engine formats for `value`.  Dates and times become serial numbers of
-    `date_system` (wall-clock fields; a time zone is not applied).  TypeError for a value of
-    another type (bool included: it is no number to show), ValueError for one out of range."""
+    `date_system` (wall-clock fields; a time zone is not applied); any other real number
+    (numbers.Real) its float.  TypeError for a value of another type (bool included: it is no
+    number to show), ValueError for one out of range."""
     if isinstance(value, float):
         number = value
     elif isinstance(value, bool):
         raise TypeError("qvfmt formats numbers, dates and times, not bool")
-    elif isinstance(value, int):
+    elif isinstance(value, numbers.Real):
+        # int, and the other real numbers: fractions.Fraction, and the integer and float scalars
+        # of numpy that a pandas column hands over (numpy.int64 is no int).
         try:
             number = float(value)
         except OverflowError:

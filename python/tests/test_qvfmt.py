@@ -2,6 +2,7 @@
 standard library, errors, threads."""
 import datetime
 import decimal
+import fractions
 import os
 import pathlib
 import re
@@ -23,7 +24,7 @@ AGREEMENT = [
      [1234567.891, D("-42.5"), 0, D("0.005"), -0.004]),
     ("0.00E+00", [], ["12345.678", "-0.000123", "1e300"], [12345.678, D("-0.000123"), 1e300]),
     ("0%;-0.0%", [], ["0.125", "-0.0625"], [D("0.125"), -0.0625]),
-    ("# ?/?", [], ["3.25", "-0.333"], [3.25, D("-0.333")]),
+    ("# ?/?", [], ["3.25", "-0.333", "0.75"], [3.25, D("-0.333"), fractions.Fraction(3, 4)]),
     ("# ??/??", [], ["3.14159"], [D("3.14159")]),
     ('[>=1000]#,##0"+";[<0]"neg "0;0', [], ["1500", "-7", "12"], [1500, -7, 12]),
     # Trailing commas divide by 1000 each; the section is chosen by the value before that.
@@ -211,6 +212,9 @@ def test_mirrored_constants_match_the_headers():
                  "QVCH_ERROR"]:
         assert int(defines[name].strip("()").rstrip("u"), 0) == getattr(_library, name), name
     assert "40 bytes: FMTIntlSettings" in (root / "include/fmt.h").read_text()
+    sections = re.search(r"kMaxSections = (\d+);",
+                         (root / "tools/formatcode/format_code.h").read_text())
+    assert int(sections.group(1)) == _library.QVFC_MAX_SECTIONS
 
 
 def test_a_missing_library_is_named_with_every_place_looked(tmp_path):

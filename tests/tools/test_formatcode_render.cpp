@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"#,##0.00;[Red](#,##0.00)", -42.5, "(42.50)"},
         Case{"#,##0.00;[Red](#,##0.00)", 0, "0.00"}, Case{"0;-0;\"zero\"", 0, "zero"},
         Case{"0;-0;\"zero\"", -3, "-3"}, Case{"0;;", -3, ""}, Case{";;", 3, ""},
+        Case{";;;", -3, ""}, Case{"0.0e+0", 12345, "1.2E+4"},
+        Case{"[$-404]上午/下午h\"時\"mm\"分\"", 0.75, "PM6時00分"},
         Case{"[<100]\"small \"0;\"big \"0", -5, "-small 5"},
         Case{"[<100]\"small \"0;\"big \"0", 150, "big 150"},
         Case{"[<0]\"neg\";[>5]\"big\"", 2, "2"}, Case{"0.00;@", -1.5, "-1.50"},
@@ -110,6 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)", 0, " - "},
         Case{"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", 0, " -   "},
         Case{"0;0;??0.0?", 0, "  0.0 "}, Case{"0;0;[Red]#", 0, ""}));
+
+// Locale-tagged codes of the date and time dialogs show as their untagged forms; the system's
+// long date and time show as the long-date token and h:mm:ss AM/PM.
+INSTANTIATE_TEST_SUITE_P(
+    LocaleTags, Renders,
+    testing::Values(
+        Case{"[$-409]mmmm d, yyyy;@", 38000, "January 14, 2004"},
+        Case{"[$-409]d-mmm-yy;@", 38000, "14-Jan-04"},
+        Case{"[$-409]mmmmm-yy;@", 38000, "J-04"},
+        Case{"[$-409]m/d/yy h:mm AM/PM;@", 38000.75, "1/14/04 6:00 PM"},
+        Case{"[$-409]h:mm:ss AM/PM;@", 0.55, "1:12:00 PM"},
+        Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", 38000, "Wednesday,January 14, 2004"},
+        Case{"[$-F400]h:mm:ss\\ AM/PM", 0.55, "1:12:00 PM"},
+        Case{"[$€-407] #,##0.00", 1234.5, "€ 1,234.50"},
+        Case{"[$£-809]#,##0.00;-[$£-809]#,##0.00", -5, "-£5.00"}));
 
 // Trailing-comma scaling: the host divides by the chosen section's scale, which the section is
 // chosen without (so "[>=1000000]" still sees the millions).
@@ -203,11 +220,14 @@ TEST(Render, TextGoesThroughTheTextSection) {
     EXPECT_EQ(renderText(f, "0;0;0;\"Total: \"@\" units\"", "5"), "Total: 5 units");
     EXPECT_EQ(renderText(f, "# ?/2;\"<\"@@\">\"", "ab"), "<abab>");
     EXPECT_EQ(renderText(f, "@\" / \"", "x"), "x / ");  // a "/" in text needs no care
+    EXPECT_EQ(renderText(f, "@\"/\"", "x"), "x/");      // nor a lone one
+    EXPECT_EQ(renderText(f, "0;/@\\/", "x"), "/x/");
     EXPECT_EQ(renderText(f, ";;;\"n/a\"", "anything"), "n/a");
     EXPECT_EQ(renderText(f, "# ?/2", "unchanged"), "unchanged");  // no text section
     EXPECT_EQ(renderText(f, "@", ""), "");
     EXPECT_EQ(renderText(f, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", "x"), " x ");
     EXPECT_EQ(renderText(f, "0;0;0;@*.", "x"), "x");
+    EXPECT_EQ(renderText(f, ";;;", "x"), "x");  // no text section: the text unchanged
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ enum class ElementKind {
     Named,      // a bracketed engine token  (code)
     Colour,     // "[Red]", "[Color7]"  (value: palette index)
     Condition,  // "[<100]"  (value: operator, bound)
+    LocaleTag,  // "[$-409]": dropped by the reader (the host's settings decide)
+    SystemDate, // "[$-F800]": the system's long date, in place of the section's codes
+    SystemTime, // "[$-F400]": the system's time, in place of the section's codes
     Fraction,   // "?/?", "??/16" ...  (count: numerator "?"s, value: fixed denominator or 0,
                 // denominatorCount: "?"s of a best-fraction denominator)
 };

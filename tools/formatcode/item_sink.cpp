@@ -39,7 +39,7 @@ void ItemSink::run(const std::u16string &text, int32_t column) {
 
 void ItemSink::flush() {
     if (pending_.empty()) return;
-    if (pending_ == u"/") {
+    if (pending_ == u"/" && !textSection_) {
         item(FMT_ITEM_TOKEN, FMT_TOKEN_QUOTED_CHAR, 0, pendingColumn_);
         item(FMT_ITEM_TOKEN, kSlashCharacterCode, 0, pendingColumn_);
         countTokens(1, pendingColumn_);  // the literal was counted as one token already

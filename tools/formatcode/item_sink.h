@@ -14,7 +14,9 @@ namespace qv::formatcode {
 
 class ItemSink {
 public:
-    ItemSink(std::vector<uint16_t> &units, int32_t section) : units_(units), section_(section) {}
+    // `textSection`: the items are read by FMTFormatText only, where a "/" is plain text.
+    ItemSink(std::vector<uint16_t> &units, int32_t section, bool textSection)
+        : units_(units), section_(section), textSection_(textSection) {}
 
     void text(const std::u16string &units, int32_t column);
     void token(int32_t code, int32_t column);
@@ -28,6 +30,7 @@ public:
 private:
     std::vector<uint16_t> &units_;
     int32_t section_;
+    bool textSection_;
     std::vector<QVFCItem> items_;
     std::u16string pending_;
     int32_t pendingColumn_ = 0;

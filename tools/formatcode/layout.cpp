@@ -127,6 +127,15 @@ Program compile(std::string_view code) {
                                         p.units));
     }
 
+    // ";;;" hides numbers: three empty number sections.  Text has no way to show nothing (the
+    // text path shows a text unchanged when its format writes nothing), so the empty fourth
+    // section is dropped rather than refused.
+    bool allEmpty = true;
+    for (const SectionText &t : texts) allEmpty &= t.chars.empty();
+    if (allEmpty && textIndex >= 0) {
+        sections.pop_back();
+        textIndex = -1;
+    }
     if (textIndex >= 0 && sections[size_t(textIndex)].items.empty())
         throw CodeError(texts[size_t(textIndex)].column,
                         "an empty text section (the text path shows the text unchanged when "

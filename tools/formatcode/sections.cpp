@@ -40,6 +40,9 @@ std::string spelling(const Element &e) {
         case K::Colour: return "a colour";
         case K::Condition: return "a condition";
         case K::Fraction: return "a fraction";
+        case K::SystemDate: return "[$-F800]";
+        case K::SystemTime: return "[$-F400]";
+        case K::LocaleTag: return "a locale code";
     }
     return "?";
 }
@@ -341,6 +344,33 @@ void buildDate(const std::vector<Element> &b, ItemSink &sink) {
     if (hasHour && !hasAmPm) sink.token(FMT_TOKEN_24_HOUR, lastColumn);
 }
 
+// "[$-F800]dddd, mmmm dd, yyyy", "[$-F400]h:mm:ss AM/PM": the codes after the tag show how the
+// writer's system showed its long date or time; here the host's settings show them: the long
+// date token, or hours, minutes and seconds with the settings' AM/PM text.
+void buildSystem(const std::vector<Element> &b, ItemSink &sink) {
+    const Element *tag = nullptr;
+    for (const Element &e : b) {
+        std::u16string text;
+        if (e.kind == K::SystemDate || e.kind == K::SystemTime) {
+            if (tag) throw CodeError(e.column, "a second system date or time format");
+            tag = &e;
+        } else if (!isDateElement(e) && !literalText(e, text) && e.kind != K::Comma &&
+                   e.kind != K::Point) {
+            throw CodeError(e.column, spelling(e) + " beside the system's date or time format");
+        }
+    }
+    int32_t c = tag->column;
+    if (tag->kind == K::SystemDate) {
+        sink.token(FMT_TOKEN_LONG_DATE, c);
+        return;
+    }
+    for (int32_t code : {FMT_TOKEN_HOUR, FMT_TOKEN_TIME_SEP, FMT_TOKEN_MINUTE_2,
+                         FMT_TOKEN_TIME_SEP, FMT_TOKEN_SECOND_2})
+        sink.token(code, c);
+    sink.text(u" ", c);
+    sink.token(FMT_TOKEN_AMPM, c);
+}
+
 // ---- fractions --------------------------------------------------------------------------------
 
 int32_t fractionCode(const Element &f) {
@@ -408,7 +438,7 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
     bool isText = role == SectionRole::Text;
     Section s;
     s.column = text.column;
-    ItemSink sink(units, index);
+    ItemSink sink(units, index, role == SectionRole::Text);
     std::vector<Element> body;
     int32_t colour = 0, colourColumn = 0;
     for (const Element &e : elements) {
@@ -429,14 +459,20 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
 
     if (isText) {
         if (colour)
-            throw CodeError(colourColumn, "a colour in the text section (text is shown "
-                                          "without one)");
+            throw CodeError(colourColumn, "a colour in the text section: the text path "
+                                          "gives no colour back, so the text would show "
+                                          "without it");
         if (s.hasCondition) throw CodeError(s.conditionColumn, "a condition in the text section");
         s.kind = SectionKind::Text;
         buildText(body, sink, s);
     } else {
         if (colour) sink.colour(colour, colourColumn);
-        if (any(body, [](const Element &e) { return e.kind == K::Fraction; })) {
+        if (any(body, [](const Element &e) {
+                return e.kind == K::SystemDate || e.kind == K::SystemTime;
+            })) {
+            s.kind = SectionKind::Date;
+            buildSystem(body, sink);
+        } else if (any(body, [](const Element &e) { return e.kind == K::Fraction; })) {
             s.kind = SectionKind::Fraction;
             buildFraction(body, sink);
         } else if (any(body, isDateElement)) {

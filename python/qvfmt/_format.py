@@ -222,7 +222,8 @@ class Format:
             return self._one(state, value)
 
     def format_many(self, values: Iterable[Union[Value, str]]) -> List[str]:
-        """The display texts of `values`, in order: one call into the library per value."""
+        """The display texts of `values`, in order, through the code compiled once: one call
+        into the library per number (two when a section of the code scales), three per text."""
         state = self._state()
         one = self._one
         with _GATE.speaking(self._language):

@@ -118,8 +118,8 @@ expect "1904 date system" "1/5/2004 " "$("$q" --display date --date-system 1904 
 expect "1904 serial numbers" "1/5/2004 " "$("$q" --display date --date-system 1904 36529)"
 expect "the leap day of 1900" "3/1/1900 " "$("$q" --display date 1900-03-01)"
 expect "times of day" "13:07:09 " "$("$q" --display time 13:07:09)"
-expect "times of day from serials" $'0:00:00 \n0:00:00 \n13:07:09 \n18:00:00 \n18:00:00 ' \
-  "$("$q" --display time -- 2004-01-05 37991 2004-01-05T13:07:09 37991.75 -0.25)"
+expect "times of day from serials" $'0:00:00 \n0:00:00 \n13:07:09 \n18:00:00 \n18:00:00 \n0:00:00 ' \
+  "$("$q" --display time -- 2004-01-05 37991 2004-01-05T13:07:09 37991.75 -0.25 -1e-20)"
 "$q" --display general 1 1e200 -1e200 1e-200 >"$tmp/out" 2>"$tmp/err"
 expect "beyond the fixed display types (exit status)" 1 "$?"
 expect "beyond the fixed display types: an empty line each" "1|||" "$(paste -sd'|' "$tmp/out")"

@@ -194,6 +194,12 @@ private:
         } else if (lower(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '-') {
             throw CodeError(c.column, "E- (the engine always shows the exponent's sign; "
                                       "write E+)");
+        } else if (lower(cp) == 'g') {
+            throw CodeError(c.column, "g (an era name: the engine has the Gregorian calendar "
+                                      "without eras)");
+        } else if (lower(cp) == 'e') {
+            throw CodeError(c.column, "e (the year of an era: the engine has the Gregorian "
+                                      "calendar without eras; an exponent is written E+)");
         } else if (isDateLetter(cp)) {
             Element e{ElementKind::DateCode, c.column, {}};
             e.ch = lower(cp);

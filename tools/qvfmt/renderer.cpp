@@ -217,7 +217,10 @@ const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output 
     // The time type reads a whole number as a count of seconds and a fraction as a day number.
     // Values here are day numbers throughout, so the time type gets the time of day alone (a
     // whole serial is midnight, which reads the same either way).
-    if (o_.displayType == FMT_DISPLAY_TIME) value -= std::floor(value);
+    if (o_.displayType == FMT_DISPLAY_TIME) {
+        value -= std::floor(value);
+        if (value >= 1) value = 0;  // a tiny negative value rounds up to the next midnight
+    }
     uint16_t units[kNumberOutputUnits];
     std::memset(units, 0, sizeof units);
     int32_t colour = kNoColour;

@@ -1,9 +1,12 @@
 # The Debian packages the build and tests need.  Sourced by the scripts in this folder.
 # Google Benchmark comes for both targets: libbenchmark-dev:i386 is the multiarch copy that the
 # i386 build links (it installs beside the x86-64 one; dpkg needs the i386 architecture added).
-# python3 writes the benchmark report (scripts/bench).
+# python3 writes the benchmark report (scripts/bench); pkg-config builds the examples against an
+# install; python3-pytest runs the Python package's tests, and pip (with setuptools and wheel)
+# installs it offline.
 QV_PACKAGES=(g++ g++-multilib cmake make googletest libbenchmark-dev libbenchmark-dev:i386 clang
-             libclang-rt-14-dev binutils valgrind python3)
+             libclang-rt-14-dev binutils valgrind python3 python3-pytest pkg-config
+             python3-pip python3-setuptools python3-wheel)
 
 qv_ensure_packages() {
   local missing=()

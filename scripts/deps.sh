@@ -4,6 +4,10 @@
 # python3 writes the benchmark report (scripts/bench).
 QV_PACKAGES=(g++ g++-multilib cmake make googletest libbenchmark-dev libbenchmark-dev:i386 clang
              libclang-rt-14-dev binutils valgrind python3)
+# qvsheet reads workbooks with libzip (which inflates through zlib) and expat, on both targets;
+# python3 writes its test books.
+QV_PACKAGES+=(libzip-dev libzip-dev:i386 libexpat1-dev libexpat1-dev:i386 zlib1g-dev
+              zlib1g-dev:i386)
 
 qv_ensure_packages() {
   local missing=()

@@ -35,6 +35,25 @@ bool Archive::open(const std::string &path, uint64_t maxPartBytes, std::string &
     maxPartBytes_ = maxPartBytes;
     int code = 0;
     zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    return opened(code, message);
+}
+
+bool Archive::openMemory(const void *data, size_t size, uint64_t maxPartBytes,
+                         std::string &message) {
+    maxPartBytes_ = maxPartBytes;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(data, size, 0, &error);
+    if (source) {
+        zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!zip_) zip_source_free(source);  // the archive owns it only once open
+    }
+    int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    return opened(code, message);
+}
+
+bool Archive::opened(int code, std::string &message) {
     if (zip_) return true;
     switch (code) {
         case ZIP_ER_NOENT: message = "no such file"; break;

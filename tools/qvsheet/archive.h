@@ -31,6 +31,8 @@ public:
 
     // Opens the file; false with a message that says why it is not a readable zip archive.
     bool open(const std::string &path, uint64_t maxPartBytes, std::string &message);
+    // The same over a file's bytes in memory, which must outlive the archive (the fuzz target's).
+    bool openMemory(const void *data, size_t size, uint64_t maxPartBytes, std::string &message);
     bool has(const std::string &part) const;
     // The part's size as the central directory declares it (0 when unknown).
     uint64_t declaredSize(const std::string &part) const;
@@ -43,6 +45,8 @@ public:
 private:
     zip *zip_ = nullptr;
     uint64_t maxPartBytes_ = 0;
+
+    bool opened(int code, std::string &message);
 };
 
 }  // namespace qvsheet

@@ -8,6 +8,8 @@ QV_PACKAGES=(g++ g++-multilib cmake make googletest libbenchmark-dev libbenchmar
 # python3 writes its test books.
 QV_PACKAGES+=(libzip-dev libzip-dev:i386 libexpat1-dev libexpat1-dev:i386 zlib1g-dev
               zlib1g-dev:i386)
+# GNU time measures the peak memory of whole processes in scripts/bench.
+QV_PACKAGES+=(time)
 
 qv_ensure_packages() {
   local missing=()

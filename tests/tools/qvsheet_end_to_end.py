@@ -200,6 +200,36 @@ for name, source, args, message in BAD:
     else:
         expect(name, (2, "qvsheet: %s: %s\n" % (path, message)), (rc, err))
 
+# --- parts large enough to be inflated on a thread of their own ------------------------------
+LARGE_ROWS = 200000  # about 8 MB of XML
+large_parts = with_sheet(raw_sheet("".join('<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (i, i, i)
+                                           for i in range(1, LARGE_ROWS + 1))))
+large = save("large.xlsx", large_parts)
+expect("large sheet", (0, "".join("%d\n" % i for i in range(1, LARGE_ROWS + 1)), ""), run(["--lf"], large))
+
+
+def declare_size(path, part, size):
+    """Rewrites the inflated size that the local and central headers declare for the part."""
+    with zipfile.ZipFile(path) as z:
+        info = z.getinfo(part)
+    with open(path, "r+b") as h:
+        data = bytearray(h.read())
+        data[info.header_offset + 22:info.header_offset + 26] = size.to_bytes(4, "little")
+        central = data.find(b"PK\x01\x02")
+        while data[central + 46:central + 46 + len(part)] != part.encode():
+            central = data.find(b"PK\x01\x02", central + 4)
+        data[central + 24:central + 28] = size.to_bytes(4, "little")
+        h.seek(0)
+        h.write(data)
+
+
+liar = save("liar.xlsx", large_parts)
+declare_size(liar, S, 5 << 20)
+expect("a part that inflates past its declared size",
+       (2, "qvsheet: %s: %s: inflates to more than %d bytes (a zip bomb, or a larger "
+           "--max-part-size is needed)\n" % (liar, S, 6 << 20)),
+       run(["--max-part-size", str(6 << 20)], liar)[::2])
+
 # A sheet that fails leaves no file in the folder, and the run fails.
 rc, out, err = run(["--all-sheets", os.path.join(TMP, "failed")],
                    save("half.xlsx", book([("Good", sheet([(1, [number("A1", "1")])])),

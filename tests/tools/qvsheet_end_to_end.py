@@ -86,13 +86,18 @@ expect("de-DE", (0, '"plain, ""quoted""","1.234,50","(1.234,50)",\r\n,,,\r\n'
 
 # --- both date systems: the same serial numbers ----------------------------------------------
 def dates(date1904):
-    cells = [number("A1", "0", 1), number("B1", "1", 1), number("C1", "61", 1), number("D1", "38000.5", 1)]
+    # E1 and F1 are ISO date cells: the same day in either system; G1's zone is not read, so it
+    # stays the text it is.
+    cells = [number("A1", "0", 1), number("B1", "1", 1), number("C1", "61", 1), number("D1", "38000.5", 1),
+             '<c r="E1" s="1" t="d"><v>2004-01-14T12:00:00</v></c>', '<c r="F1" s="1" t="d"><v>1999-12-31</v></c>',
+             '<c r="G1" s="1" t="d"><v>2004-01-14T12:00:00+02:00</v></c>']
     return save("dates%d.xlsx" % date1904,
                 book([("D", sheet([(1, cells)]))], styles({164: "yyyy-mm-dd hh:mm"}, [0, 164]),
                      None, date1904))
-expect("1900 dates", (0, "1899-12-31 00:00,1900-01-01 00:00,1900-03-01 00:00,2004-01-14 12:00\r\n", ""),
+ISO = ",2004-01-14 12:00,1999-12-31 00:00,2004-01-14T12:00:00+02:00\r\n"
+expect("1900 dates", (0, "1899-12-31 00:00,1900-01-01 00:00,1900-03-01 00:00,2004-01-14 12:00" + ISO, ""),
        run([], dates(0)))
-expect("1904 dates", (0, "1904-01-01 00:00,1904-01-02 00:00,1904-03-02 00:00,2008-01-15 12:00\r\n", ""),
+expect("1904 dates", (0, "1904-01-01 00:00,1904-01-02 00:00,1904-03-02 00:00,2008-01-15 12:00" + ISO, ""),
        run([], dates(1)))
 
 # --- sparse cells: without references, without a dimension ----------------------------------

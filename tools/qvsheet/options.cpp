@@ -38,8 +38,15 @@ int usageError(const char *message, const char *what) {
     return kExitBadInput;
 }
 
-bool parseCount(const char *text, uint64_t max, uint64_t *value) {
-    if (!*text) return false;
+constexpr unsigned kMaxThreads = 64;
+// Keep room to read a workbook's styles and strings: a part may not be bounded below this.
+constexpr uint64_t kMinPartBytes = 4096;
+constexpr uint64_t kMaxPartBytes = uint64_t(1) << 40;
+
+}  // namespace
+
+bool parseDecimal(const char *text, uint64_t max, uint64_t *value) {
+    if (!text || !*text) return false;
     uint64_t v = 0;
     for (const char *p = text; *p; ++p) {
         if (*p < '0' || *p > '9') return false;
@@ -49,13 +56,6 @@ bool parseCount(const char *text, uint64_t max, uint64_t *value) {
     *value = v;
     return true;
 }
-
-constexpr unsigned kMaxThreads = 64;
-// Keep room to read a workbook's styles and strings: a part may not be bounded below this.
-constexpr uint64_t kMinPartBytes = 4096;
-constexpr uint64_t kMaxPartBytes = uint64_t(1) << 40;
-
-}  // namespace
 
 bool parseCellReference(const char *text, size_t length, uint32_t *row, uint32_t *column) {
     size_t i = 0;
@@ -129,12 +129,12 @@ int parseOptions(int argc, char **argv, Options &o) {
             o.locale = value;
         } else if (arg == "--threads") {
             uint64_t n;
-            if (!parseCount(value, kMaxThreads, &n) || n == 0)
+            if (!parseDecimal(value, kMaxThreads, &n) || n == 0)
                 return usageError("threads are a number from 1 to 64", value);
             o.threads = unsigned(n);
         } else {
             uint64_t n;
-            if (!parseCount(value, kMaxPartBytes, &n) || n < kMinPartBytes)
+            if (!parseDecimal(value, kMaxPartBytes, &n) || n < kMinPartBytes)
                 return usageError("a part size is a number of bytes from 4096 to 2^40", value);
             o.maxPartBytes = n;
         }

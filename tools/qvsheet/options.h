@@ -36,6 +36,10 @@ constexpr int kExitBadInput = 2;  // also a wrong command line
 // wrong (a message is on standard error) or --help was answered.
 int parseOptions(int argc, char **argv, Options &options);
 
+// Parses a whole decimal number of digits alone, at most `max`; false otherwise (and for
+// a null or empty text).
+bool parseDecimal(const char *text, uint64_t max, uint64_t *value);
+
 // Parses a cell reference ("B7") or a block ("A1:F100"); false when malformed or outside the
 // sheet's largest extent.
 bool parseCellReference(const char *text, size_t length, uint32_t *row, uint32_t *column);

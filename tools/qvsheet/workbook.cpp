@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "options.h"
 #include "xml_reader.h"
 
 namespace qvsheet {
@@ -23,18 +24,6 @@ constexpr uint32_t kMaxFormatId = 1u << 20;
 bool endsWith(const char *text, const char *tail) {
     size_t n = std::strlen(text), m = std::strlen(tail);
     return n >= m && std::strcmp(text + n - m, tail) == 0;
-}
-
-bool parseUnsigned(const char *text, uint32_t max, uint32_t *value) {
-    if (!text || !*text) return false;
-    uint64_t v = 0;
-    for (const char *p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        v = v * 10 + uint64_t(*p - '0');
-        if (v > max) return false;
-    }
-    *value = uint32_t(v);
-    return true;
 }
 
 bool isTrue(const char *value) {
@@ -128,19 +117,19 @@ public:
 
     void start(const char *name, const char **attributes) override {
         if (std::strcmp(name, "numFmt") == 0) {
-            uint32_t id;
+            uint64_t id;
             const char *code = attribute(attributes, "formatCode");
-            if (!parseUnsigned(attribute(attributes, "numFmtId"), kMaxFormatId, &id) || !code)
+            if (!parseDecimal(attribute(attributes, "numFmtId"), kMaxFormatId, &id) || !code)
                 return fail("a number format without a valid id or code");
-            book_.customFormats[id] = code;
+            book_.customFormats[uint32_t(id)] = code;
         } else if (std::strcmp(name, "cellXfs") == 0) {
             inCellStyles_ = true;
         } else if (inCellStyles_ && std::strcmp(name, "xf") == 0) {
-            uint32_t id = 0;
+            uint64_t id = 0;
             const char *given = attribute(attributes, "numFmtId");
-            if (given && !parseUnsigned(given, kMaxFormatId, &id))
+            if (given && !parseDecimal(given, kMaxFormatId, &id))
                 return fail("a cell style with a malformed number format id");
-            book_.styleFormats.push_back(id);
+            book_.styleFormats.push_back(uint32_t(id));
         }
     }
     void end(const char *name) override {

@@ -68,7 +68,7 @@ def write_book(path, rows):
 
 
 def measure(command, runs):
-    """Median seconds and largest resident set (MiB) of whole-process runs.  GNU time reports the
+    """Median and best seconds, and largest resident set (MiB), of whole-process runs.  GNU time reports the
     memory: a child forked from this script would count the script's own pages as its own."""
     times, peak = [], 0
     usage = tempfile.mktemp(suffix=".usage")
@@ -83,7 +83,7 @@ def measure(command, runs):
         with open(usage) as f:
             peak = max(peak, int(f.read().split()[-1]) / 1024.0)  # kilobytes
         os.remove(usage)
-    return statistics.median(times), peak
+    return statistics.median(times), peak, min(times)
 
 
 def agreement(ours, theirs):
@@ -113,25 +113,26 @@ def section(figures):
                  % (figures["date"], os.cpu_count(), figures["load"]))
     lines.append("")
     lines.append("A workbook of %s cells (%s rows of 10 columns: %s), %.1f MB on disk, to CSV; "
-                 "whole processes, median of %d runs, peak memory the largest resident set of the "
+                 "whole processes, peak memory the largest resident set of the "
                  "process and its children." % (format(figures["cells"], ","), format(ROWS, ","),
                                                  ", ".join(c[0] for c in COLUMNS),
-                                                 figures["bytes"] / 1e6, figures["runs"]))
+                                                 figures["bytes"] / 1e6))
     lines.append("")
-    lines.append("| program | time (s) | cells per second | peak memory (MiB) |")
-    lines.append("|---|---:|---:|---:|")
+    lines.append("| program | runs | median time (s) | best (s) | cells per second | peak memory (MiB) |")
+    lines.append("|---|---:|---:|---:|---:|---:|")
     q = figures["qvsheet"]
-    lines.append("| `qvsheet book.xlsx > book.csv` | %.3f | %s | %.1f |"
-                 % (q[0], format(int(figures["cells"] / q[0]), ","), q[1]))
+    lines.append("| `qvsheet book.xlsx > book.csv` | %d | %.3f | %.3f | %s | %.1f |"
+                 % (figures["runs"], q[0], q[2], format(int(figures["cells"] / q[0]), ","), q[1]))
     lo = figures.get("libreoffice")
     if lo:
-        lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) | %.3f | %s | %.1f |"
-                     % (lo[0], format(int(figures["cells"] / lo[0]), ","), lo[1]))
+        lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) | %d | %.3f | %.3f | %s | %.1f |"
+                     % (figures["lo_runs"], lo[0], lo[2], format(int(figures["cells"] / lo[0]), ","), lo[1]))
         ratio = lo[0] / q[0]
         lines.append("")
-        lines.append("**qvsheet is %.1f× faster than LibreOffice** (target ≥ %.0f×: %s), in %.1f× "
-                     "less memory." % (ratio, TARGET_RATIO, "met" if ratio >= TARGET_RATIO else "NOT met",
-                                       lo[1] / q[1]))
+        lines.append("**qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by the best "
+                     "runs; target ≥ %.0f×: %s), in %.0f× less memory."
+                     % (ratio, lo[2] / q[2], TARGET_RATIO, "met" if ratio >= TARGET_RATIO else "not met",
+                        lo[1] / q[1]))
         lines.append("")
         lines.append("Cells shown the same by both, by column (the rest differ in the way shown):")
         lines.append("")
@@ -164,19 +165,19 @@ def main():
     quick = "--quick" in sys.argv
     qvsheet, results, output = args
     results = os.path.abspath(results)
-    runs = 1 if quick else 3
+    runs, lo_runs = (1, 1) if quick else (7, 3)
     os.makedirs(results, exist_ok=True)
     book = os.path.join(results, "book.xlsx")
     rows = ROWS
     write_book(book, rows)
-    figures = {"cells": rows * len(COLUMNS), "bytes": os.path.getsize(book), "runs": runs,
+    figures = {"cells": rows * len(COLUMNS), "bytes": os.path.getsize(book), "runs": runs, "lo_runs": lo_runs,
                "date": datetime.date.today().isoformat(),
                "load": open("/proc/loadavg").read().split()[0]}
 
     ours = os.path.join(results, "book.qvsheet.csv")
     with open(ours, "wb") as f:
         subprocess.run([qvsheet, "--lf", book], stdout=f, check=True)
-    figures["qvsheet"] = measure(["sh", "-c", '"$0" --lf "$1" > "$2"', qvsheet, book, ours], runs)
+    figures["qvsheet"] = measure(["/bin/sh", "-c", '"$0" --lf "$1" > "$2"', qvsheet, book, ours], runs)
 
     soffice = shutil.which("soffice")
     if soffice:
@@ -187,7 +188,7 @@ def main():
                    "--convert-to", LIBREOFFICE_CSV, "--outdir", lo_out, book]
         # The first run makes the profile; it is not timed.
         subprocess.run(command, check=True, capture_output=True, timeout=LIBREOFFICE_TIMEOUT)
-        figures["libreoffice"] = measure(command, runs)
+        figures["libreoffice"] = measure(command, lo_runs)
         with open(ours, encoding="utf-8", newline="") as a, \
                 open(os.path.join(lo_out, "book.csv"), encoding="utf-8", newline="") as b:
             shares, ra, rb = agreement(a, b)

@@ -84,6 +84,13 @@ expect("de-DE", (0, '"plain, ""quoted""","1.234,50","(1.234,50)",\r\n,,,\r\n'
                  '2004-01-14 12:00,"0,5",WAHR,FALSCH\r\n', ""),
        run(["--locale", "de-DE", "--range", "B1:E3"], kinds)[:2] + ("",))
 
+# --- trailing-comma scaling: the section chosen by the stored value, then divided; fills -------
+scaled = save("scaled.xlsx", book([("S", sheet([(1, [
+    number("A1", "1234567", 1), number("B1", "999999", 1), number("C1", "-1234567", 2),
+    number("D1", "1500000", 2), number("E1", "1234.5", 3), number("F1", "0", 3)])]))],
+    styles({164: '[>=1000000]0.0,,"M";0,"K"', 165: "#,##0,;(#,##0,)"}, [0, 164, 165, 44])))
+expect("scaling and fills", (0, '1.2M,1000K,"(1,235)","1,500"," $1,234.50 ", $-   \r\n', ""), run([], scaled))
+
 # --- both date systems: the same serial numbers ----------------------------------------------
 def dates(date1904):
     # E1 and F1 are ISO date cells: the same day in either system; G1's zone is not read, so it

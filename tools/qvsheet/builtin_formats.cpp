@@ -43,7 +43,7 @@ constexpr const char *kBuiltin[kBuiltinCount] = {
     "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"?\?_);_(@_)",
     "mm:ss",
     "[h]:mm:ss",
-    "mmss.0",
+    "mm:ss.0",
     "##0.0E+0",
     "@",
 };

@@ -119,10 +119,14 @@ void CellFormatter::field(std::string &out, const char *text, size_t size) const
 }
 
 void CellFormatter::number(std::string &out, uint32_t slot, double value) {
+    // Trailing-comma scaling: the section is chosen by the stored value, then formatted on its
+    // own with the value divided by the section's scale.
+    QVFCScaledValue scaled;
+    QVFCScaleValue(table_.slots()[slot].program, value, &scaled);
     uint16_t units[kNumberOutputUnits];
     int32_t attribute = 0, colour = 0;
-    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity, formatIds_[slot], value,
-                                dates_.dayOffset, dates_.dateOptions,
+    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity, formatIds_[slot] + scaled.firstItem,
+                                scaled.value, dates_.dayOffset, dates_.dateOptions,
                                 FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, numberStore_,
                                 nullptr, 0, optionHandle_);
     if (n < 0 || uint32_t(n) > kCapacity) n = 0;

@@ -134,13 +134,15 @@ def section(figures):
                      % (ratio, lo[2] / q[2], TARGET_RATIO, "met" if ratio >= TARGET_RATIO else "not met",
                         lo[1] / q[1]))
         lines.append("")
-        lines.append("Cells shown the same by both, by column (the rest differ in the way shown):")
+        lines.append("Cells shown the same by both, by column.  qvsheet's texts are the library's (qvfmt "
+                     "shows the same for the same code and value): where they differ, the library's "
+                     "rules and LibreOffice's differ, as in the first difference shown.")
         lines.append("")
         lines.append("| column | same | first difference (qvsheet / LibreOffice) |")
         lines.append("|---|---:|---|")
         for (name, _, _, _), share, diff in zip(COLUMNS, figures["agreement"], figures["differences"]):
             shown = "`%s` / `%s`" % diff if diff else ""
-            lines.append("| %s | %.1f%% | %s |" % (name, 100 * share, shown))
+            lines.append("| %s | %.2f%% | %s |" % (name, 100 * share, shown))
     else:
         lines.append("")
         lines.append("LibreOffice (`soffice`) was not installed: not measured.")

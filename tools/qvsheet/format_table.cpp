@@ -34,8 +34,9 @@ FormatTable::~FormatTable() {
 // has no code (the East Asian built-ins, an id the styles do not define).
 uint32_t FormatTable::slotOf(const std::string &code, const std::string &missing) {
     const std::string &key = missing.empty() ? code : missing;
-    for (uint32_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].code == key) return i;
+    auto known = slotOfCode_.find(key);
+    if (known != slotOfCode_.end()) return known->second;
+    slotOfCode_.emplace(key, uint32_t(slots_.size()));
     FormatSlot slot{key, nullptr, "", false};
     if (!missing.empty()) {
         slot.refusal = "no code: a format of another locale, or one the styles do not define";

@@ -4,6 +4,7 @@
 #define QV_QVSHEET_FORMAT_TABLE_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ public:
 
 private:
     std::vector<FormatSlot> slots_;
+    std::map<std::string, uint32_t> slotOfCode_;  // a styles part may hold many thousand codes
     std::vector<uint32_t> styleSlots_;
     uint32_t slotOf(const std::string &code, const std::string &missing);
 };

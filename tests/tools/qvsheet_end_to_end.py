@@ -168,6 +168,8 @@ BAD = [
     ("not a zip", not_zip, [], "not a zip archive (an .xlsx workbook is one), or a truncated one"),
     ("truncated zip", truncated, [], "not a zip archive (an .xlsx workbook is one), or a truncated one"),
     ("no such file", os.path.join(TMP, "absent.xlsx"), [], "no such file"),
+    ("a folder", TMP, [], "a folder, not a workbook file"),
+    ("a device", "/dev/null", [], "not a plain file (a workbook is read from a file that can be sought in)"),
     ("no workbook", no_workbook, [], "xl/workbook.xml: is not in the file (no workbook: is it an .xlsx file?)"),
     ("missing sheet", missing_sheet, [], "xl/worksheets/sheet9.xml: is not in the file"),
     ("no such sheet", with_sheet(sheet([])), ["--sheet", "Nope"], 'no sheet "Nope"; the sheets are "S"'),

@@ -1,5 +1,6 @@
 #include "archive.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <condition_variable>
@@ -129,6 +130,14 @@ Archive::~Archive() {
 
 bool Archive::open(const std::string &path, uint64_t maxPartBytes, std::string &message) {
     maxPartBytes_ = maxPartBytes;
+    // libzip seeks in the file: a folder, a pipe or a device would come back as a damaged zip.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        message = S_ISDIR(st.st_mode)
+                      ? "a folder, not a workbook file"
+                      : "not a plain file (a workbook is read from a file that can be sought in)";
+        return false;
+    }
     int code = 0;
     zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     return opened(code, message);
@@ -155,7 +164,9 @@ bool Archive::opened(int code, std::string &message) {
         case ZIP_ER_NOENT: message = "no such file"; break;
         case ZIP_ER_OPEN:
         case ZIP_ER_READ: message = "cannot be read: " + zipMessage(code); break;
-        case ZIP_ER_NOZIP: message = "not a zip archive (an .xlsx workbook is one), or a truncated one"; break;
+        case ZIP_ER_NOZIP:
+            message = "not a zip archive (an .xlsx workbook is one), or a truncated one";
+            break;
         default: message = "a damaged zip archive: " + zipMessage(code); break;
     }
     return false;
@@ -191,7 +202,8 @@ bool Archive::read(const std::string &part, ByteSink &sink, std::string &message
     Inflation inflation{file, maxPartBytes_, {}};
     bool ok = (st.valid & ZIP_STAT_SIZE) && st.size >= kReadAheadBytes
                   ? inflateAhead(inflation, sink)
-                  : inflation.run([&sink](const char *data, size_t size) { return sink.bytes(data, size); });
+                  : inflation.run(
+                        [&sink](const char *data, size_t size) { return sink.bytes(data, size); });
     zip_fclose(file);
     message = inflation.message;
     return ok;

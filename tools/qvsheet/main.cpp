@@ -75,7 +75,8 @@ bool chooseSheets(const Options &o, const Workbook &book, std::vector<const Shee
 
 // A file name for a sheet: its name with the characters no file name should have replaced, and
 // a number added when two sheets come out the same.
-std::string fileNameOf(const std::string &sheet, const char *extension, std::set<std::string> &taken) {
+std::string fileNameOf(const std::string &sheet, const char *extension,
+                       std::set<std::string> &taken) {
     std::string name;
     for (char c : sheet) {
         unsigned char u = static_cast<unsigned char>(c);
@@ -83,7 +84,8 @@ std::string fileNameOf(const std::string &sheet, const char *extension, std::set
     }
     if (name.empty() || name[0] == '.') name.insert(name.begin(), '_');
     std::string candidate = name + extension;
-    for (int n = 2; taken.count(candidate); ++n) candidate = name + "-" + std::to_string(n) + extension;
+    for (int n = 2; taken.count(candidate); ++n)
+        candidate = name + "-" + std::to_string(n) + extension;
     taken.insert(candidate);
     return candidate;
 }
@@ -154,11 +156,13 @@ int main(int argc, char **argv) {
         written = std::fflush(out) == 0 && written;
         if (out != stdout) {
             written = std::fclose(out) == 0 && written;
-            if (read && written && std::rename(temporary.c_str(), path.c_str()) != 0) written = false;
+            if (read && written && std::rename(temporary.c_str(), path.c_str()) != 0)
+                written = false;
             if (!read || !written) std::remove(temporary.c_str());
         }
         if (!written || (!read && message.empty())) {
-            std::fprintf(stderr, "qvsheet: writing %s failed\n", out == stdout ? "the output" : path.c_str());
+            std::fprintf(stderr, "qvsheet: writing %s failed\n",
+                         out == stdout ? "the output" : path.c_str());
             return kExitOutputFailed;
         }
         if (!read) return badInput(o, message);

@@ -13,7 +13,8 @@ constexpr size_t kBatchesPerThread = 3;
 Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, std::FILE *out)
     : formatters_(formatters), out_(out), maxInFlight_(kBatchesPerThread * formatters.size()) {
     if (formatters_.size() > 1)
-        for (size_t i = 0; i < formatters_.size(); ++i) threads_.emplace_back(&Pipeline::run, this, i);
+        for (size_t i = 0; i < formatters_.size(); ++i)
+            threads_.emplace_back(&Pipeline::run, this, i);
 }
 
 Pipeline::~Pipeline() { finish(); }

@@ -33,7 +33,8 @@ void Progress::advance(size_t bytes) {
         std::fprintf(stderr, "\rqvsheet: %s: %3.0f%%\033[K", what_.c_str(),
                      100.0 * double(done_ < total_ ? done_ : total_) / double(total_));
     else
-        std::fprintf(stderr, "\rqvsheet: %s: %.0f MiB\033[K", what_.c_str(), double(done_) / kMebibyte);
+        std::fprintf(stderr, "\rqvsheet: %s: %.0f MiB\033[K", what_.c_str(),
+                     double(done_) / kMebibyte);
 }
 
 }  // namespace qvsheet

@@ -23,7 +23,8 @@ constexpr size_t kMaxTextBytes = 1u << 20;
 
 std::string columnName(uint32_t column) {
     std::string name;
-    for (; column; column = (column - 1) / 26) name.insert(name.begin(), char('A' + (column - 1) % 26));
+    for (; column; column = (column - 1) / 26)
+        name.insert(name.begin(), char('A' + (column - 1) % 26));
     return name;
 }
 
@@ -175,16 +176,14 @@ private:
         const char *r = attribute(attributes, "r");
         uint32_t number = row_ + 1;
         if (r) {
-            uint32_t parsed = 0;
-            for (const char *p = r; *p; ++p) {
-                if (*p < '0' || *p > '9' || parsed > kMaxRows) return fail("a row numbered \"" + printable(r) + "\"");
-                parsed = parsed * 10 + uint32_t(*p - '0');
-            }
-            if (parsed == 0 || parsed > kMaxRows) return fail("a row numbered \"" + printable(r) + "\"");
-            number = parsed;
+            uint64_t parsed;
+            if (!parseDecimal(r, kMaxRows, &parsed) || parsed == 0)
+                return fail("a row numbered \"" + printable(r) + "\"");
+            number = uint32_t(parsed);
         }
         if (number > kMaxRows) return fail("a row after the last row (1048576)");
-        if (number <= row_ && row_) return fail("row " + std::to_string(number) + " after row " + std::to_string(row_));
+        if (number <= row_ && row_)
+            return fail("row " + std::to_string(number) + " after row " + std::to_string(row_));
         if (o_.haveRange && number > o_.range.lastRow) return finishEarly();
         row_ = number;
         inRow_ = true;
@@ -232,7 +231,9 @@ private:
         if (s) {
             uint64_t v = 0;
             for (const char *p = s; *p && v <= UINT32_MAX; ++p) {
-                if (*p < '0' || *p > '9') return fail("cell " + reference(row_, column_) + ": a style numbered \"" + printable(s) + "\"");
+                if (*p < '0' || *p > '9')
+                    return fail("cell " + reference(row_, column_) + ": a style numbered \"" +
+                                printable(s) + "\"");
                 v = v * 10 + uint64_t(*p - '0');
             }
             style_ = v > UINT32_MAX ? UINT32_MAX : uint32_t(v);
@@ -285,8 +286,10 @@ private:
         }
         if (std::strcmp(t, "b") == 0) {
             trim();
-            if (value_ == "1" || value_ == "true") return pushCell(CellKind::Boolean, 1, 0, nullptr);
-            if (value_ == "0" || value_ == "false") return pushCell(CellKind::Boolean, 0, 0, nullptr);
+            if (value_ == "1" || value_ == "true")
+                return pushCell(CellKind::Boolean, 1, 0, nullptr);
+            if (value_ == "0" || value_ == "false")
+                return pushCell(CellKind::Boolean, 0, 0, nullptr);
             return fail(here() + ": a boolean \"" + printable(value_) + "\"");
         }
         if (std::strcmp(t, "e") == 0) return pushCell(CellKind::Error, 0, 0, &value_);
@@ -304,7 +307,8 @@ private:
     void numberCell() {
         trim();
         if (value_.empty()) return;  // a formula whose value was never computed
-        if (value_.size() > kMaxValueBytes) return fail(here() + ": a number longer than 1024 bytes");
+        if (value_.size() > kMaxValueBytes)
+            return fail(here() + ": a number longer than 1024 bytes");
         double v;
         const char *begin = value_.data(), *end = begin + value_.size();
         if (*begin == '+') ++begin;
@@ -333,7 +337,8 @@ private:
     void dateCell() {
         trim();
         double v;
-        qvfmt::DateSystem system = book_.date1904 ? qvfmt::DateSystem::From1904 : qvfmt::DateSystem::From1900;
+        qvfmt::DateSystem system =
+            book_.date1904 ? qvfmt::DateSystem::From1904 : qvfmt::DateSystem::From1900;
         // The ISO value of a date cell; a zone or a form parseValue does not know stays text.
         std::string iso = value_;
         if (!iso.empty() && iso.back() == 'Z') iso.pop_back();

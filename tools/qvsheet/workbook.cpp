@@ -218,9 +218,19 @@ void decodeTextEscapes(std::string &text, size_t from) {
         }
         char bytes[3];
         size_t n;
-        if (code < 0x80) { bytes[0] = char(code); n = 1; }
-        else if (code < 0x800) { bytes[0] = char(0xC0 | (code >> 6)); bytes[1] = char(0x80 | (code & 0x3F)); n = 2; }
-        else { bytes[0] = char(0xE0 | (code >> 12)); bytes[1] = char(0x80 | ((code >> 6) & 0x3F)); bytes[2] = char(0x80 | (code & 0x3F)); n = 3; }
+        if (code < 0x80) {
+            bytes[0] = char(code);
+            n = 1;
+        } else if (code < 0x800) {
+            bytes[0] = char(0xC0 | (code >> 6));
+            bytes[1] = char(0x80 | (code & 0x3F));
+            n = 2;
+        } else {
+            bytes[0] = char(0xE0 | (code >> 12));
+            bytes[1] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[2] = char(0x80 | (code & 0x3F));
+            n = 3;
+        }
         // The escape is 7 bytes and its UTF-8 at most 3, so the output never overtakes the input.
         for (size_t k = 0; k < n; ++k) text[out++] = bytes[k];
         i += kEscapeLength;
@@ -270,7 +280,8 @@ bool readWorkbook(const Archive &archive, Workbook &book, std::string &message) 
         // Chart sheets and dialog sheets have no cells to show.
         if (r == rels.end() || !endsWith(r->second.type.c_str(), kWorksheet)) continue;
         if (r->second.target.empty()) {
-            message = workbookPart + ": sheet \"" + printable(s.name) + "\" points outside the file";
+            message =
+                workbookPart + ": sheet \"" + printable(s.name) + "\" points outside the file";
             return false;
         }
         book.sheets.push_back(SheetEntry{s.name, r->second.target});

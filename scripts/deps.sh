@@ -7,6 +7,12 @@
 QV_PACKAGES=(g++ g++-multilib cmake make googletest libbenchmark-dev libbenchmark-dev:i386 clang
              libclang-rt-14-dev binutils valgrind python3 python3-pytest pkg-config
              python3-pip python3-setuptools python3-wheel)
+# qvsheet reads workbooks with libzip (which inflates through zlib) and expat, on both targets;
+# python3 writes its test books.
+QV_PACKAGES+=(libzip-dev libzip-dev:i386 libexpat1-dev libexpat1-dev:i386 zlib1g-dev
+              zlib1g-dev:i386)
+# GNU time measures the peak memory of whole processes in scripts/bench.
+QV_PACKAGES+=(time)
 
 qv_ensure_packages() {
   local missing=()

@@ -56,38 +56,6 @@ void dateTimeItem(const Options &o, uint32_t *order, uint32_t *flags) {
     static_assert(kPositionBits == 3, "field positions are 3 bits");
 }
 
-// UTF-8 to UTF-16; false for malformed input.
-bool toUtf16(const char *p, size_t n, std::vector<uint16_t> &out) {
-    out.clear();
-    for (size_t i = 0; i < n;) {
-        unsigned char b = static_cast<unsigned char>(p[i]);
-        uint32_t c;
-        int extra;
-        uint32_t least;
-        if (b < 0x80) { c = b; extra = 0; least = 0; }
-        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; least = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; least = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; least = 0x10000; }
-        else return false;
-        if (extra > 0 && i + size_t(extra) >= n) return false;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(p[i + size_t(k)]);
-            if ((cc & 0xC0) != 0x80) return false;
-            c = (c << 6) | (cc & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return false;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(uint16_t(0xD800 + (c >> 10)));
-            out.push_back(uint16_t(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(uint16_t(c));
-        }
-        i += size_t(extra) + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 Renderer::Renderer(const Options &options)
@@ -189,7 +157,7 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
 
 const char *Renderer::renderText(const char *text, size_t length, Utf8Output &out) {
     while (length && text[length - 1] == '\r') --length;
-    if (!toUtf16(text, length, textUnits_)) return "not valid UTF-8";
+    if (!decodeUtf8(text, length, textUnits_)) return "not valid UTF-8";
     size_t room = QVFCTextOutputUnits(program_, textUnits_.size());
     if (room > kMaxTextOutput) return "a text too long for this format";
     if (textOutput_.size() < room + 1) textOutput_.resize(room + 1);

@@ -5,8 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace qvfmt {
+
+// The most bytes encodeUtf8 writes for one unit.
+constexpr size_t kUtf8BytesPerUnit = 4;
+
+// Writes the UTF-8 of `count` units of the library's text at `text` into `out`, which has room
+// for kUtf8BytesPerUnit bytes a unit; returns the bytes written.  Unpaired surrogates become
+// U+FFFD, and the settings' Windows-1252 bytes 0x80 to 0x9F the characters they stand for.
+size_t encodeUtf8(const uint16_t *text, size_t count, char *out);
+
+// UTF-8 to UTF-16; false for malformed input.
+bool decodeUtf8(const char *p, size_t n, std::vector<uint16_t> &out);
 
 class Utf8Output {
 public:
@@ -25,8 +37,6 @@ public:
 
 private:
     static constexpr size_t kSize = 1 << 16;
-    // The longest UTF-8 of one unit, so that a unit never straddles a flush.
-    static constexpr size_t kUnitBytes = 4;
     std::FILE *stream_;
     char buffer_[kSize];
     size_t used_ = 0;

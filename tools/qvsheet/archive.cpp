@@ -1,0 +1,212 @@
+#include "archive.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace qvsheet {
+
+namespace {
+
+// Inflated bytes handed to the sink at a time: large enough that the XML parser's per-call cost
+// vanishes, small enough to stay in the cache.
+constexpr size_t kChunkBytes = 256 * 1024;
+// Parts from this size on are inflated on a thread of their own; smaller ones are read on the
+// caller's thread, where a thread's start would cost more than it saves.
+constexpr uint64_t kReadAheadBytes = 4u << 20;
+// Chunks the inflating thread may run ahead of the parser.
+constexpr size_t kChunksAhead = 4;
+
+std::string zipMessage(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string tooLarge(uint64_t limit) {
+    return "inflates to more than " + std::to_string(limit) +
+           " bytes (a zip bomb, or a larger --max-part-size is needed)";
+}
+
+// One part's inflation: the chunks in order to `take`, which returns false to stop; false with
+// `message` when the data is damaged or inflates past the bound (`message` stays empty when
+// `take` stopped).
+struct Inflation {
+    zip_file_t *file;
+    uint64_t maxBytes;
+    std::string message;
+
+    template <typename Take>
+    bool run(Take take, std::vector<char> &buffer) {
+        uint64_t total = 0;
+        for (;;) {
+            zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+            if (n < 0) {
+                message = std::string("damaged: ") + zip_file_strerror(file);
+                return false;
+            }
+            if (n == 0) return true;
+            total += uint64_t(n);
+            if (total > maxBytes) {
+                message = tooLarge(maxBytes);
+                return false;
+            }
+            if (!take(buffer, size_t(n))) return false;
+        }
+    }
+    template <typename Take>
+    bool run(Take take) {
+        std::vector<char> buffer(kChunkBytes);
+        return run([&take](std::vector<char> &b, size_t n) { return take(b.data(), n); }, buffer);
+    }
+};
+
+// Inflates on a thread of its own, a few chunks ahead of the sink, so that the sink (the XML
+// parser) has this thread's core to itself.  The chunks change hands whole: the inflating
+// thread swaps a filled buffer for an empty one.
+bool inflateAhead(Inflation &inflation, ByteSink &sink) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::pair<std::vector<char>, size_t>> filled;
+    std::vector<std::vector<char>> empty(kChunksAhead, std::vector<char>(kChunkBytes));
+    bool finished = false, inflated = false, stopped = false;
+
+    std::thread inflater([&] {
+        std::vector<char> buffer(kChunkBytes);
+        bool ok = inflation.run(
+            [&](std::vector<char> &b, size_t n) {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return !empty.empty() || stopped; });
+                if (stopped) return false;
+                filled.emplace_back(std::move(b), n);
+                b = std::move(empty.back());
+                empty.pop_back();
+                changed.notify_all();
+                return true;
+            },
+            buffer);
+        std::lock_guard<std::mutex> lock(mutex);
+        inflated = ok;
+        finished = true;
+        changed.notify_all();
+    });
+
+    bool taken = true;
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] { return !filled.empty() || finished; });
+        if (filled.empty()) break;
+        std::pair<std::vector<char>, size_t> chunk = std::move(filled.front());
+        filled.pop_front();
+        lock.unlock();
+        taken = sink.bytes(chunk.first.data(), chunk.second);
+        lock.lock();
+        empty.push_back(std::move(chunk.first));
+        changed.notify_all();
+        if (!taken) {
+            stopped = true;
+            break;
+        }
+    }
+    lock.unlock();
+    inflater.join();
+    if (!taken) inflation.message.clear();  // the sink's own failure, not the data's
+    return taken && inflated;
+}
+
+}  // namespace
+
+Archive::~Archive() {
+    if (zip_) zip_discard(zip_);
+}
+
+bool Archive::open(const std::string &path, uint64_t maxPartBytes, std::string &message) {
+    maxPartBytes_ = maxPartBytes;
+    // libzip seeks in the file: a folder, a pipe or a device would come back as a damaged zip.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        message = S_ISDIR(st.st_mode)
+                      ? "a folder, not a workbook file"
+                      : "not a plain file (a workbook is read from a file that can be sought in)";
+        return false;
+    }
+    int code = 0;
+    zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    return opened(code, message);
+}
+
+bool Archive::openMemory(const void *data, size_t size, uint64_t maxPartBytes,
+                         std::string &message) {
+    maxPartBytes_ = maxPartBytes;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(data, size, 0, &error);
+    if (source) {
+        zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!zip_) zip_source_free(source);  // the archive owns it only once open
+    }
+    int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    return opened(code, message);
+}
+
+bool Archive::opened(int code, std::string &message) {
+    if (zip_) return true;
+    switch (code) {
+        case ZIP_ER_NOENT: message = "no such file"; break;
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ: message = "cannot be read: " + zipMessage(code); break;
+        case ZIP_ER_NOZIP:
+            message = "not a zip archive (an .xlsx workbook is one), or a truncated one";
+            break;
+        default: message = "a damaged zip archive: " + zipMessage(code); break;
+    }
+    return false;
+}
+
+bool Archive::has(const std::string &part) const {
+    return zip_name_locate(zip_, part.c_str(), 0) >= 0;
+}
+
+uint64_t Archive::declaredSize(const std::string &part) const {
+    zip_stat_t st;
+    if (zip_stat(zip_, part.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+    return st.size;
+}
+
+bool Archive::read(const std::string &part, ByteSink &sink, std::string &message) const {
+    zip_int64_t index = zip_name_locate(zip_, part.c_str(), 0);
+    if (index < 0) {
+        message = "is not in the file";
+        return false;
+    }
+    zip_stat_t st;
+    if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        st.size > maxPartBytes_) {
+        message = tooLarge(maxPartBytes_);
+        return false;
+    }
+    zip_file_t *file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+    if (!file) {
+        message = std::string("cannot be opened: ") + zip_strerror(zip_);
+        return false;
+    }
+    Inflation inflation{file, maxPartBytes_, {}};
+    bool ok = (st.valid & ZIP_STAT_SIZE) && st.size >= kReadAheadBytes
+                  ? inflateAhead(inflation, sink)
+                  : inflation.run(
+                        [&sink](const char *data, size_t size) { return sink.bytes(data, size); });
+    zip_fclose(file);
+    message = inflation.message;
+    return ok;
+}
+
+}  // namespace qvsheet

@@ -1,0 +1,54 @@
+// Cells on their way from the sheet's reader to the formatters: a batch of whole rows, in sheet
+// order, and the CSV text the formatter makes of them.
+#ifndef QV_QVSHEET_BATCH_H
+#define QV_QVSHEET_BATCH_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qvsheet {
+
+enum class CellKind : uint8_t {
+    Number,        // `number`; `text` holds the stored digits for --raw
+    SharedString,  // `index` into the shared strings
+    Text,          // inline strings and formulas' string results: `text`
+    Boolean,       // `number` is 0 or 1
+    Error,         // `text`: "#N/A", "#DIV/0!" ...
+};
+
+struct Cell {
+    uint32_t column;  // 1-based
+    uint32_t style;   // index into the cell styles
+    CellKind kind;
+    double number;
+    uint32_t index;
+    uint32_t textStart, textLength;  // into Batch::texts
+};
+
+struct Row {
+    uint32_t number;            // 1-based
+    uint32_t firstCell, endCell;  // into Batch::cells
+    uint32_t fields;            // the fields of its record, and of the empty rows before it
+};
+
+struct Batch {
+    uint64_t sequence = 0;
+    uint32_t previousRow = 0;  // the row before this batch's first: empty rows come between
+    uint32_t firstColumn = 1;  // the column of every record's first field
+    std::vector<Row> rows;
+    std::vector<Cell> cells;
+    std::string texts;
+    std::string output;  // the CSV records
+
+    void clear() {
+        rows.clear();
+        cells.clear();
+        texts.clear();
+        output.clear();
+    }
+};
+
+}  // namespace qvsheet
+
+#endif

@@ -1,0 +1,211 @@
+#include "cell_formatter.h"
+
+#include <cstring>
+
+#include "qv_ch.h"
+#include "qv_context.h"
+#include "qv_da.h"
+#include "qv_ut.h"
+#include "utf8_output.h"
+
+namespace qvsheet {
+
+namespace {
+
+// What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
+constexpr uint32_t kCapacity = 256;
+constexpr size_t kNumberOutputUnits = kCapacity + 64;
+// Each text shown through a text section becomes a text item of the text store; the store is
+// renewed after this many, so that its memory stays bounded.
+constexpr size_t kTextsPerStore = 4096;
+// FMTFormatText counts its output in 16 bits.
+constexpr size_t kMaxTextOutput = 0xFFFF;
+constexpr uint32_t kBooleanTextUnits = 80;
+
+// The tag keys of a slot's number format and text section in the stores.
+int32_t numberKey(uint32_t slot) { return int32_t(2 * slot + 1); }
+int32_t textKey(uint32_t slot) { return int32_t(2 * slot + 2); }
+
+std::string localizedString(int32_t id) {
+    uint16_t units[kBooleanTextUnits + 1];
+    int n = FMTGetLOString(id, units, kBooleanTextUnits);
+    if (n < 0 || uint32_t(n) > kBooleanTextUnits) n = 0;
+    char bytes[kBooleanTextUnits * qvfmt::kUtf8BytesPerUnit];
+    return std::string(bytes, qvfmt::encodeUtf8(units, size_t(n), bytes));
+}
+
+}  // namespace
+
+CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
+                             const std::string &locale, const OutputStyle &style)
+    : table_(table), book_(book), locale_(locale), style_(style),
+      dates_(qvfmt::parametersOf(book.date1904 ? qvfmt::DateSystem::From1904
+                                               : qvfmt::DateSystem::From1900)),
+      refused_(table.slots().size(), 0) {}
+
+CellFormatter::~CellFormatter() {
+    if (context_) QVContextDestroy(context_);
+    if (numberStore_) QVCHDestroy(numberStore_);
+    if (textStore_) QVCHDestroy(textStore_);
+    if (optionHandle_) QVDADestroy(optionHandle_);
+}
+
+bool CellFormatter::writeTextStore() {
+    if (textStore_) QVCHDestroy(textStore_);
+    textStore_ = QVCHCreate();
+    if (!textStore_) return false;
+    const std::vector<FormatSlot> &slots = table_.slots();
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        QVFCPlacement placement;
+        if (slots[i].textSection &&
+            QVFCWrite(slots[i].program, textStore_, numberKey(i), textKey(i), &placement) != 0)
+            return false;
+    }
+    textsInStore_ = 0;
+    return true;
+}
+
+bool CellFormatter::start(std::string &message) {
+    optionHandle_ = QVDACreate();
+    FMTIntlSettings settings;
+    if (!optionHandle_ || QVDALocaleSettings(locale_.c_str(), &settings) != 0 ||
+        QVDASetOption(optionHandle_, FMT_OPTION_INTL, &settings, sizeof settings) != 0) {
+        message = "the settings of " + locale_ + " are not available";
+        return false;
+    }
+    numberStore_ = QVCHCreate();
+    context_ = numberStore_ ? QVContextCreate(numberStore_, optionHandle_) : nullptr;
+    if (!context_ || !writeTextStore()) {
+        message = "out of memory";
+        return false;
+    }
+    const std::vector<FormatSlot> &slots = table_.slots();
+    formatIds_.assign(slots.size(), -1);
+    for (uint32_t i = 0; i < slots.size(); ++i) {
+        QVFCPlacement placement{-1, -1};
+        if (slots[i].program &&
+            QVFCWrite(slots[i].program, numberStore_, numberKey(i), textKey(i), &placement) != 0) {
+            message = "the chunk store refused a format";
+            return false;
+        }
+        formatIds_[i] = placement.formatId;
+    }
+    trueText_ = localizedString(FMT_STRING_TRUE);
+    falseText_ = localizedString(FMT_STRING_FALSE);
+    return true;
+}
+
+// Appends one field, quoted when it holds the separator, a quote or a line break (RFC 4180; the
+// same rule for tabs), with its quotes doubled.
+void CellFormatter::field(std::string &out, const char *text, size_t size) const {
+    bool quote = false;
+    for (size_t i = 0; i < size; ++i) {
+        char c = text[i];
+        if (c == style_.separator || c == '"' || c == '\n' || c == '\r') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        out.append(text, size);
+        return;
+    }
+    out += '"';
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] == '"') out += '"';
+        out += text[i];
+    }
+    out += '"';
+}
+
+void CellFormatter::number(std::string &out, uint32_t slot, double value) {
+    // Trailing-comma scaling: the section is chosen by the stored value, then formatted on its
+    // own with the value divided by the section's scale.
+    QVFCScaledValue scaled;
+    QVFCScaleValue(table_.slots()[slot].program, value, &scaled);
+    uint16_t units[kNumberOutputUnits];
+    int32_t attribute = 0, colour = 0;
+    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity, formatIds_[slot] + scaled.firstItem,
+                                scaled.value, dates_.dayOffset, dates_.dateOptions,
+                                FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, numberStore_,
+                                nullptr, 0, optionHandle_);
+    if (n < 0 || uint32_t(n) > kCapacity) n = 0;
+    char bytes[kNumberOutputUnits * qvfmt::kUtf8BytesPerUnit];
+    field(out, bytes, qvfmt::encodeUtf8(units, size_t(n), bytes));
+}
+
+void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size_t size) {
+    const FormatSlot &s = table_.slots()[slot];
+    // The parser's text is well-formed UTF-8; a text too long for the format's output is shown
+    // as it is stored.
+    if (!s.textSection || !qvfmt::decodeUtf8(text, size, textUnits_)) return field(out, text, size);
+    size_t room = QVFCTextOutputUnits(s.program, textUnits_.size());
+    if (room > kMaxTextOutput) return field(out, text, size);
+    if (textsInStore_ == kTextsPerStore && !writeTextStore()) return field(out, text, size);
+    int32_t cell = QVCHAppendTextRun(textStore_, textUnits_.data(), int32_t(textUnits_.size()));
+    ++textsInStore_;
+    if (cell == QVCH_ERROR) return field(out, text, size);
+    if (textOutput_.size() < room + 1) textOutput_.resize(room + 1);
+    int n = FMTFormatText(nullptr, textStore_, textOutput_.data(), 0, textKey(slot), cell,
+                          FMT_TEXT_APPLY_FORMAT);
+    if (n < 0 || size_t(n) > room) n = 0;
+    utf8_.resize(size_t(n) * qvfmt::kUtf8BytesPerUnit);
+    field(out, utf8_.data(), qvfmt::encodeUtf8(textOutput_.data(), size_t(n), &utf8_[0]));
+}
+
+void CellFormatter::format(Batch &batch) {
+    std::string &out = batch.output;
+    out.clear();
+    const char sep = style_.separator;
+    uint32_t previous = batch.previousRow;
+    for (const Row &row : batch.rows) {
+        // The empty rows before this one, each with its separators.
+        for (uint32_t r = previous + 1; r < row.number; ++r) {
+            out.append(row.fields ? row.fields - 1 : 0, sep);
+            out += style_.lineEnd;
+        }
+        previous = row.number;
+        uint32_t written = 0;  // fields of the record so far
+        for (uint32_t i = row.firstCell; i < row.endCell; ++i) {
+            const Cell &c = batch.cells[i];
+            // Field k is preceded by k separators in all: the empty fields before it and its own.
+            uint32_t k = c.column - batch.firstColumn;
+            out.append(k - written + (written > 0), sep);
+            written = k + 1;
+            uint32_t slot = table_.slotOfStyle(c.style);
+            if (!table_.slots()[slot].program) {
+                ++refused_[slot];
+                slot = FormatTable::kGeneral;
+            }
+            const char *stored = batch.texts.data() + c.textStart;
+            switch (c.kind) {
+                case CellKind::Number:
+                    if (style_.raw) field(out, stored, c.textLength);
+                    else number(out, slot, c.number);
+                    break;
+                case CellKind::SharedString: {
+                    const char *s = book_.strings.data(c.index);
+                    size_t n = book_.strings.length(c.index);
+                    if (style_.raw) field(out, s, n);
+                    else text(out, slot, s, n);
+                    break;
+                }
+                case CellKind::Text:
+                    if (style_.raw) field(out, stored, c.textLength);
+                    else text(out, slot, stored, c.textLength);
+                    break;
+                case CellKind::Boolean: {
+                    const std::string &t = c.number != 0 ? trueText_ : falseText_;
+                    field(out, t.data(), t.size());
+                    break;
+                }
+                case CellKind::Error: field(out, stored, c.textLength); break;
+            }
+        }
+        // The empty fields after the last cell.
+        if (row.fields > written) out.append(row.fields - written, sep);
+        out += style_.lineEnd;
+    }
+}
+
+}  // namespace qvsheet

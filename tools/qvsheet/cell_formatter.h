@@ -1,0 +1,65 @@
+// Turns a batch of cells into CSV records: numbers through FMTFormatNumber by their style's
+// compiled format, texts through FMTFormatText when the format has a text section, fields
+// quoted where RFC 4180 needs it.  One formatter per thread: it has its own chunk stores and
+// context (the library's scratch area is the context's), and reads the shared format table.
+#ifndef QV_QVSHEET_CELL_FORMATTER_H
+#define QV_QVSHEET_CELL_FORMATTER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "fmt.h"
+#include "format_table.h"
+#include "values.h"
+#include "workbook.h"
+
+namespace qvsheet {
+
+struct OutputStyle {
+    char separator = ',';
+    const char *lineEnd = "\r\n";
+    bool raw = false;
+};
+
+class CellFormatter {
+public:
+    CellFormatter(const FormatTable &table, const Workbook &book, const std::string &locale,
+                  const OutputStyle &style);
+    ~CellFormatter();
+    CellFormatter(const CellFormatter &) = delete;
+    CellFormatter &operator=(const CellFormatter &) = delete;
+
+    // Sets up the stores, settings and context; false with a message.
+    bool start(std::string &message);
+    // Writes the batch's records into batch.output.
+    void format(Batch &batch);
+    // Cells of each format slot that showed in General because the slot's code was refused.
+    const std::vector<uint64_t> &refusedCells() const { return refused_; }
+
+private:
+    const FormatTable &table_;
+    const Workbook &book_;
+    std::string locale_;
+    OutputStyle style_;
+    qvfmt::DateSystemParameters dates_;
+    FMTHandle optionHandle_ = 0;
+    FMTHandle numberStore_ = 0, textStore_ = 0;
+    FMTContext *context_ = nullptr;
+    std::vector<int32_t> formatIds_;  // by slot: the first item in the number store
+    size_t textsInStore_ = 0;
+    std::vector<uint64_t> refused_;
+    std::string trueText_, falseText_;
+    std::vector<uint16_t> textUnits_, textOutput_;
+    std::string utf8_;
+
+    bool writeTextStore();
+    void field(std::string &out, const char *text, size_t size) const;
+    void number(std::string &out, uint32_t slot, double value);
+    void text(std::string &out, uint32_t slot, const char *text, size_t size);
+};
+
+}  // namespace qvsheet
+
+#endif

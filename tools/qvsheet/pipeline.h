@@ -1,0 +1,54 @@
+// Formatting in parallel: the reader hands batches of rows in; each of the formatters' threads
+// takes the next batch, formats it, and whichever thread finishes the batch that is due writes
+// it and every finished batch after it, so the output keeps the sheet's order.  At most a few
+// batches per thread are in flight, so memory does not grow with the sheet.  With one formatter
+// everything runs on the reader's thread.
+#ifndef QV_QVSHEET_PIPELINE_H
+#define QV_QVSHEET_PIPELINE_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "cell_formatter.h"
+#include "sheet_reader.h"
+
+namespace qvsheet {
+
+class Pipeline : public BatchSink {
+public:
+    Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, std::FILE *out);
+    ~Pipeline();
+    Pipeline(const Pipeline &) = delete;
+    Pipeline &operator=(const Pipeline &) = delete;
+
+    bool submit(std::unique_ptr<Batch> &batch) override;
+    // Waits until every batch is written; false when a write failed.
+    bool finish();
+
+private:
+    const std::vector<std::unique_ptr<CellFormatter>> &formatters_;
+    std::FILE *out_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable work_, space_;
+    std::deque<std::unique_ptr<Batch>> pending_;
+    std::map<uint64_t, std::unique_ptr<Batch>> done_;
+    std::vector<std::unique_ptr<Batch>> free_;
+    uint64_t nextWrite_ = 0;
+    size_t inFlight_ = 0, maxInFlight_;
+    bool closing_ = false, writing_ = false, failed_ = false;
+
+    void run(size_t formatter);
+    bool write(const Batch &batch);
+};
+
+}  // namespace qvsheet
+
+#endif

@@ -1,0 +1,307 @@
+#include "workbook.h"
+
+#include <cstring>
+
+#include "options.h"
+#include "xml_reader.h"
+
+namespace qvsheet {
+
+namespace {
+
+constexpr const char kDefaultWorkbook[] = "xl/workbook.xml";
+// Relationship types end in these names, whatever the namespace before them (strict or
+// transitional).
+constexpr const char kOfficeDocument[] = "/officeDocument";
+constexpr const char kWorksheet[] = "/worksheet";
+constexpr const char kStyles[] = "/styles";
+constexpr const char kSharedStrings[] = "/sharedStrings";
+constexpr size_t kMaxShown = 60;
+// Numbers of styles and formats no workbook approaches; beyond them the part is refused rather
+// than allocated for.
+constexpr uint32_t kMaxFormatId = 1u << 20;
+
+bool endsWith(const char *text, const char *tail) {
+    size_t n = std::strlen(text), m = std::strlen(tail);
+    return n >= m && std::strcmp(text + n - m, tail) == 0;
+}
+
+bool isTrue(const char *value) {
+    return value && (std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0);
+}
+
+// The folder of a part ("xl/" of "xl/workbook.xml").
+std::string folderOf(const std::string &part) {
+    size_t slash = part.rfind('/');
+    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
+}
+
+// Where a relationship's target is: absolute ("/xl/styles.xml") or relative to the source's
+// folder, with "." and ".." resolved; "" when it climbs out of the archive.
+std::string resolveTarget(const std::string &folder, const char *target) {
+    std::string path = target[0] == '/' ? std::string(target + 1) : folder + target;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        std::string piece = path.substr(start, slash - start);
+        if (piece == "..") {
+            if (parts.empty()) return "";
+            parts.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(piece);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const std::string &p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+}
+
+// The relationships of a part: id -> (type, resolved target).
+struct Relationship {
+    std::string type, target;
+};
+
+class RelationshipsHandler : public XmlHandler {
+public:
+    explicit RelationshipsHandler(std::string folder) : folder_(std::move(folder)) {}
+    std::map<std::string, Relationship> byId;
+
+    void start(const char *name, const char **attributes) override {
+        if (std::strcmp(name, "Relationship") != 0) return;
+        const char *id = attribute(attributes, "Id");
+        const char *type = attribute(attributes, "Type");
+        const char *target = attribute(attributes, "Target");
+        const char *mode = attribute(attributes, "TargetMode");
+        if (!id || !type || !target || (mode && std::strcmp(mode, "External") == 0)) return;
+        byId[id] = Relationship{type, resolveTarget(folder_, target)};
+    }
+    void end(const char *) override {}
+
+private:
+    std::string folder_;
+};
+
+// The relationships part of a part: "xl/_rels/workbook.xml.rels" of "xl/workbook.xml".
+std::string relationshipsOf(const std::string &part) {
+    std::string folder = folderOf(part);
+    return folder + "_rels/" + part.substr(folder.size()) + ".rels";
+}
+
+class WorkbookHandler : public XmlHandler {
+public:
+    struct Sheet {
+        std::string name, relationship;
+    };
+    std::vector<Sheet> sheets;
+    bool date1904 = false;
+
+    void start(const char *name, const char **attributes) override {
+        if (std::strcmp(name, "workbookPr") == 0) {
+            date1904 = isTrue(attribute(attributes, "date1904"));
+        } else if (std::strcmp(name, "sheet") == 0) {
+            const char *sheetName = attribute(attributes, "name");
+            const char *id = attribute(attributes, "id");
+            if (!sheetName || !id) return fail("a sheet without a name or a relationship id");
+            sheets.push_back(Sheet{sheetName, id});
+        }
+    }
+    void end(const char *) override {}
+};
+
+class StylesHandler : public XmlHandler {
+public:
+    explicit StylesHandler(Workbook &book) : book_(book) {}
+
+    void start(const char *name, const char **attributes) override {
+        if (std::strcmp(name, "numFmt") == 0) {
+            uint64_t id;
+            const char *code = attribute(attributes, "formatCode");
+            if (!parseDecimal(attribute(attributes, "numFmtId"), kMaxFormatId, &id) || !code)
+                return fail("a number format without a valid id or code");
+            book_.customFormats[uint32_t(id)] = code;
+        } else if (std::strcmp(name, "cellXfs") == 0) {
+            inCellStyles_ = true;
+        } else if (inCellStyles_ && std::strcmp(name, "xf") == 0) {
+            uint64_t id = 0;
+            const char *given = attribute(attributes, "numFmtId");
+            if (given && !parseDecimal(given, kMaxFormatId, &id))
+                return fail("a cell style with a malformed number format id");
+            book_.styleFormats.push_back(uint32_t(id));
+        }
+    }
+    void end(const char *name) override {
+        if (std::strcmp(name, "cellXfs") == 0) inCellStyles_ = false;
+    }
+
+private:
+    Workbook &book_;
+    bool inCellStyles_ = false;
+};
+
+// <si> holds a <t>, or rich text runs <r><t>..</t></r>; the phonetic runs <rPh> are not shown.
+class SharedStringsHandler : public XmlHandler {
+public:
+    explicit SharedStringsHandler(SharedStrings &strings) : strings_(strings) {}
+
+    void start(const char *name, const char **) override {
+        if (std::strcmp(name, "si") == 0) {
+            inString_ = true;
+            start_ = strings_.texts().size();
+        } else if (std::strcmp(name, "rPh") == 0) {
+            ++phonetic_;
+        } else if (inString_ && !phonetic_ && std::strcmp(name, "t") == 0) {
+            inText_ = true;
+        }
+    }
+    void end(const char *name) override {
+        if (std::strcmp(name, "t") == 0) {
+            inText_ = false;
+        } else if (std::strcmp(name, "rPh") == 0) {
+            --phonetic_;
+        } else if (std::strcmp(name, "si") == 0) {
+            decodeTextEscapes(strings_.texts(), start_);
+            strings_.endString();
+            inString_ = false;
+        }
+    }
+    void text(const char *s, int n) override {
+        if (inText_) strings_.texts().append(s, size_t(n));
+    }
+
+private:
+    SharedStrings &strings_;
+    bool inString_ = false, inText_ = false;
+    int phonetic_ = 0;
+    size_t start_ = 0;
+};
+
+bool readRelationships(const Archive &archive, const std::string &part,
+                       std::map<std::string, Relationship> &out, std::string &message) {
+    std::string rels = relationshipsOf(part);
+    if (!archive.has(rels)) return true;
+    RelationshipsHandler handler(folderOf(part));
+    if (!parsePart(archive, rels, handler, message)) return false;
+    out = std::move(handler.byId);
+    return true;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void decodeTextEscapes(std::string &text, size_t from) {
+    constexpr size_t kEscapeLength = 7;  // _xHHHH_
+    size_t found = text.find("_x", from);
+    if (found == std::string::npos) return;
+    size_t out = found;
+    for (size_t i = found; i < text.size();) {
+        int code = -1;
+        if (text[i] == '_' && i + kEscapeLength <= text.size() && text[i + 1] == 'x' &&
+            text[i + 6] == '_') {
+            int h[4] = {hexDigit(text[i + 2]), hexDigit(text[i + 3]), hexDigit(text[i + 4]),
+                        hexDigit(text[i + 5])};
+            if (h[0] >= 0 && h[1] >= 0 && h[2] >= 0 && h[3] >= 0)
+                code = (h[0] << 12) | (h[1] << 8) | (h[2] << 4) | h[3];
+        }
+        // Only characters, never surrogate halves, are written back as UTF-8.
+        if (code < 0 || (code >= 0xD800 && code < 0xE000)) {
+            text[out++] = text[i++];
+            continue;
+        }
+        char bytes[3];
+        size_t n;
+        if (code < 0x80) {
+            bytes[0] = char(code);
+            n = 1;
+        } else if (code < 0x800) {
+            bytes[0] = char(0xC0 | (code >> 6));
+            bytes[1] = char(0x80 | (code & 0x3F));
+            n = 2;
+        } else {
+            bytes[0] = char(0xE0 | (code >> 12));
+            bytes[1] = char(0x80 | ((code >> 6) & 0x3F));
+            bytes[2] = char(0x80 | (code & 0x3F));
+            n = 3;
+        }
+        // The escape is 7 bytes and its UTF-8 at most 3, so the output never overtakes the input.
+        for (size_t k = 0; k < n; ++k) text[out++] = bytes[k];
+        i += kEscapeLength;
+    }
+    text.resize(out);
+}
+
+std::string printable(const std::string &text) {
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        shown += (c < 0x20 || c == 0x7F) ? '?' : char(c);
+    }
+    if (text.size() > kMaxShown) {
+        // Never cut a character: drop any UTF-8 continuation bytes at the cut.
+        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
+            shown.pop_back();
+        if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
+        shown += "...";
+    }
+    return shown;
+}
+
+bool readWorkbook(const Archive &archive, Workbook &book, std::string &message) {
+    // The package's relationships (_rels/.rels) name the workbook part; files without them keep
+    // it here.
+    std::string workbookPart = kDefaultWorkbook;
+    std::map<std::string, Relationship> packageRels;
+    if (!readRelationships(archive, "", packageRels, message)) return false;
+    for (const auto &r : packageRels)
+        if (endsWith(r.second.type.c_str(), kOfficeDocument) && !r.second.target.empty()) {
+            workbookPart = r.second.target;
+            break;
+        }
+    if (!archive.has(workbookPart)) {
+        message = workbookPart + ": is not in the file (no workbook: is it an .xlsx file?)";
+        return false;
+    }
+    WorkbookHandler workbook;
+    if (!parsePart(archive, workbookPart, workbook, message)) return false;
+    book.date1904 = workbook.date1904;
+
+    std::map<std::string, Relationship> rels;
+    if (!readRelationships(archive, workbookPart, rels, message)) return false;
+    for (const WorkbookHandler::Sheet &s : workbook.sheets) {
+        auto r = rels.find(s.relationship);
+        // Chart sheets and dialog sheets have no cells to show.
+        if (r == rels.end() || !endsWith(r->second.type.c_str(), kWorksheet)) continue;
+        if (r->second.target.empty()) {
+            message =
+                workbookPart + ": sheet \"" + printable(s.name) + "\" points outside the file";
+            return false;
+        }
+        book.sheets.push_back(SheetEntry{s.name, r->second.target});
+    }
+
+    std::string folder = folderOf(workbookPart);
+    std::string styles = folder + "styles.xml", strings = folder + "sharedStrings.xml";
+    for (const auto &r : rels) {
+        if (endsWith(r.second.type.c_str(), kStyles)) styles = r.second.target;
+        if (endsWith(r.second.type.c_str(), kSharedStrings)) strings = r.second.target;
+    }
+    if (archive.has(styles)) {
+        StylesHandler handler(book);
+        if (!parsePart(archive, styles, handler, message)) return false;
+    }
+    if (archive.has(strings)) {
+        SharedStringsHandler handler(book.strings);
+        if (!parsePart(archive, strings, handler, message)) return false;
+    }
+    return true;
+}
+
+}  // namespace qvsheet

@@ -26,6 +26,11 @@ const FormatCase kFormatCases[] = {
     {"yyyy-mm-dd hh:mm", &Formats::dateTime, Values::SerialDates},
     {"# ?/?", &Formats::fraction, Values::Amounts},
     {"#,##0.00;(#,##0.00)", &Formats::twoSections, Values::Amounts},
+    {"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", &Formats::accounting,
+     Values::Amounts},
+    {"_($* #,##0.00_)", &Formats::accountingFirst, Values::Amounts},
+    {"$#,##0.00;[Red]($#,##0.00);$0.00", &Formats::currency, Values::Amounts},
+    {"$#,##0.00", &Formats::currencyFirst, Values::Amounts},
 };
 
 const FormatCase kTokenCases[] = {

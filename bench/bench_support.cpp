@@ -66,6 +66,75 @@ int32_t twoDecimalTokens(FMTHandle store) {
     return first;
 }
 
+// A condition that sends the values for which `op` holds against 0 to the section behind
+// marker `key`, as their absolute value; returns the condition's id.
+int32_t conditionAgainstZero(FMTHandle store, int32_t op, int32_t key) {
+    const double zero = 0.0;
+    int32_t id = QVCHAppendItem(store, FMT_ITEM_CONDITION, op | FMT_CONDITION_INLINE_TARGET, 0,
+                                key);
+    QVCHAppendValue(store, reinterpret_cast<const uint8_t *>(&zero), sizeof zero, 0,
+                    FMT_KIND_DOUBLE_LE);
+    return id;
+}
+
+void marker(FMTHandle store, int32_t key) {
+    QVCHAppendItem(store, FMT_ITEM_MARKER, FMT_MARKER_INLINE_TARGET, key, 0);
+}
+
+// "#,##0.00" between two literal texts (either may be empty), and the end item; returns the
+// first item's id.
+int32_t groupedSection(FMTHandle store, const std::string &before, const std::string &after) {
+    const int32_t front = before.empty() ? -1 : text(store, before);
+    const int32_t number = groupedTokens(store);
+    if (!after.empty()) text(store, after);
+    end(store);
+    return before.empty() ? number : front;
+}
+
+// Keys of the inline sections of the multi-section formats; each format has its own.
+enum SectionKey : int32_t {
+    kTwoSectionsNegative = 1,
+    kAccountingNegative,
+    kAccountingZero,
+    kCurrencyNegative,
+    kCurrencyZero,
+};
+
+// The accounting format _($* #,##0.00_);_($* (#,##0.00);_($* "-"??_);_(@_) as its items, with
+// the fills compiled to nothing: " $" in front (the blank of "_(" and the "$"), a blank for
+// each other "_" width.  Below 0 the second section, at 0 the third; the text section is
+// FMTFormatText's and is left out.
+int32_t accountingFormat(FMTHandle s) {
+    int32_t first = conditionAgainstZero(s, FMT_COND_LESS, kAccountingNegative);
+    conditionAgainstZero(s, FMT_COND_EQUAL, kAccountingZero);
+    groupedSection(s, " $", " ");
+    marker(s, kAccountingNegative);
+    groupedSection(s, " $(", ")");
+    marker(s, kAccountingZero);
+    text(s, " $-");
+    token(s, FMT_TOKEN_DIGIT_SPACE);
+    token(s, FMT_TOKEN_DIGIT_SPACE);
+    text(s, " ");
+    end(s);
+    return first;
+}
+
+// $#,##0.00;[Red]($#,##0.00);$0.00: the negative section carries the colour red.
+constexpr int32_t kColorRed = 3;
+int32_t currencyFormat(FMTHandle s) {
+    int32_t first = conditionAgainstZero(s, FMT_COND_LESS, kCurrencyNegative);
+    conditionAgainstZero(s, FMT_COND_EQUAL, kCurrencyZero);
+    groupedSection(s, "$", "");
+    marker(s, kCurrencyNegative);
+    QVCHAppendItem(s, FMT_ITEM_COLOR, kColorRed, 0, 0);
+    groupedSection(s, "($", ")");
+    marker(s, kCurrencyZero);
+    text(s, "$");
+    twoDecimalTokens(s);
+    end(s);
+    return first;
+}
+
 Formats build() {
     Formats f;
     f.store = QVCHCreate();
@@ -106,19 +175,15 @@ Formats build() {
     end(s);
 
     // Values below 0 go, as their absolute value, to the second section behind the marker.
-    const int32_t negativeKey = 1;
-    const double zero = 0.0;
-    f.twoSections = QVCHAppendItem(s, FMT_ITEM_CONDITION,
-                                   FMT_COND_LESS | FMT_CONDITION_INLINE_TARGET, 0, negativeKey);
-    QVCHAppendValue(s, reinterpret_cast<const uint8_t *>(&zero), sizeof zero, 0,
-                    FMT_KIND_DOUBLE_LE);
-    groupedTokens(s);
-    end(s);
-    QVCHAppendItem(s, FMT_ITEM_MARKER, FMT_MARKER_INLINE_TARGET, negativeKey, 0);
-    text(s, "(");
-    groupedTokens(s);
-    text(s, ")");
-    end(s);
+    f.twoSections = conditionAgainstZero(s, FMT_COND_LESS, kTwoSectionsNegative);
+    groupedSection(s, "", "");
+    marker(s, kTwoSectionsNegative);
+    groupedSection(s, "(", ")");
+
+    f.accounting = accountingFormat(s);
+    f.accountingFirst = groupedSection(s, " $", " ");
+    f.currency = currencyFormat(s);
+    f.currencyFirst = groupedSection(s, "$", "");
 
     // Token-count pairs: 8 and 256 tokens of the same kinds.
     f.literals8 = twoDecimalTokens(s);

@@ -39,6 +39,10 @@ struct Formats {
     int32_t dateTime;      // yyyy-mm-dd hh:mm
     int32_t fraction;      // # ?/?
     int32_t twoSections;   // #,##0.00;(#,##0.00)
+    int32_t accounting;    // _($* #,##0.00_);_($* (#,##0.00);_($* "-"??_);_(@_)
+    int32_t accountingFirst;  // its first section alone: _($* #,##0.00_)
+    int32_t currency;         // $#,##0.00;[Red]($#,##0.00);$0.00
+    int32_t currencyFirst;    // its first section alone: $#,##0.00
     int32_t literals8;     // 0.00 and four literal units: 8 tokens
     int32_t literals256;   // 0.00 and 252 literal units: 256 tokens
     int32_t placeholders8;    // #,##0.00: 8 tokens

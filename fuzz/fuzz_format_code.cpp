@@ -2,8 +2,9 @@
 //
 // Checked: a refused code names a column within the code (or none) and a terminated message; a
 // compiled program's text runs point into its own units; once written into a store, the format
-// renders any value inside max(capacity, 256) + 31 output units with every lock released, and its
-// text section writes no more than the room the compiler says it needs.
+// renders any value (scaled as its section asks) inside max(capacity, 256) + 31 output units
+// with every lock released, and its text section writes no more than the room the compiler
+// says it needs.
 #include <cstdint>
 #include <cstring>
 
@@ -63,10 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         options.settingsAvailable = true;
         qvfuzz::Context context(store.handle(), &options, qvfuzz::kDigitTextWindow);
         for (double v : {value, -value, 0.0}) {
+            // As hosts call it: with the chosen section's trailing-comma scale applied.
+            QVFCScaledValue scaled;
+            if (QVFCScaleValue(program, v, &scaled) != 0 || scaled.firstItem < 0 ||
+                size_t(scaled.firstItem) >= QVFCItemCount(program))
+                qvfuzz::fail("scaled value's first item", scaled.firstItem);
             qvfuzz::Fenced<uint16_t> output(kOutputUnits, kFill, kCanary);
             int32_t attribute = 0, color = 0;
-            int32_t n = FMTFormatNumber(context.get(), 0, output.data(), 256, placement.formatId,
-                                        v, 2415020, 1, 0, &attribute, &color,
+            int32_t n = FMTFormatNumber(context.get(), 0, output.data(), 256,
+                                        placement.formatId + scaled.firstItem, scaled.value,
+                                        2415020, 1, 0, &attribute, &color,
                                         withCache ? 0xC0DE : 0, nullptr, 0, 0);
             output.check("output fence");
             context.check("scratch fence");

@@ -99,9 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     Outcome first = run(store, options, r);
     if (r.cached && r.failCall == 0) {
-        // The record is in the cache now (unless a condition kept it out): the same text again.
+        // The record is in the cache now, with the conditions its walk passed over: the same
+        // result again, the walk's result, and for another value too the walk's result.
         Outcome again = run(store, options, r);
         if (again.text != first.text) qvfuzz::fail("cached record gave another text");
+        Request other = r;
+        for (double value : {r.value, -r.value, 0.0}) {
+            other.value = value;
+            other.cached = true;
+            const Outcome cached = run(store, options, other);
+            other.cached = false;
+            const Outcome walked = run(store, options, other);
+            if (cached.text != walked.text || cached.count != walked.count ||
+                cached.attribute != walked.attribute || cached.color != walked.color)
+                qvfuzz::fail("the cached path and the walk disagree");
+        }
     }
     QVUTCacheClear();
 

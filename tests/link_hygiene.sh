@@ -42,6 +42,15 @@ if grep -E '^_Z' <<<"$undefined" >/dev/null; then
   complain "imports C++ symbols: $(grep -E '^_Z' <<<"$undefined" | head -3 | tr '\n' ' ')"
 fi
 
+# Calls inside the library go to its internal functions, never through the procedure linkage
+# table (or the global offset table) to its own exports: such a call costs an indirect jump and
+# would let a host's symbol of the same name take it over.  Any dynamic relocation naming one of
+# the library's own functions is such a call.
+functions=$(nm -D --defined-only "$lib" | awk '$2 == "T" {print $3}' | sed 's/@.*//' | sort -u)
+selfcalls=$(readelf -rW "$lib" | awk '/_(JUMP_SLOT|GLOB_DAT)/ {print $5}' | sed 's/@.*//' |
+            sort -u | grep -Fxf <(echo "$functions") || true)
+[[ -n $selfcalls ]] && complain "calls its own exports through the PLT: $(echo $selfcalls)"
+
 needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
 for n in $needed; do
   case $n in

@@ -10,13 +10,23 @@ namespace qv {
 
 // FMTj2g: the proleptic Gregorian date of a Julian day number.
 void julianToGregorian(int32_t jdn, int32_t *day, int32_t *month, int32_t *year);
+// FMTj2j: the Julian-calendar date of a Julian day number.
+void julianToJulianCalendar(int32_t jdn, int32_t *day, int32_t *month, int32_t *year);
+// FMTConvertJulianToDate: the Gregorian date and weekday, with the 1900 leap-day option.
+void julianToDate(uint32_t jdn, int32_t *day, int32_t *month, int32_t *year, int32_t *weekday,
+                  int32_t options);
 // FMTweekday: 0 Monday .. 6 Sunday.
 int32_t weekdayOf(int32_t jdn);
 // FMTConvertJulianToSeconds: the seconds of the day fraction, and its hundredths.
 int32_t julianToSeconds(double dayNumber, int32_t *hundredths);
+// Whether the time of day of a non-negative day number rounds to the full 86400 seconds, so
+// that the time it shows is 0:00:00 of the next day.
+bool roundsToNextDay(double dayNumber);
 // FMTConvertSecondsToTime and FMTConvertSecondsToTotalTime.
 void secondsToTime(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *secondsOut);
 void secondsToTotalTime(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *secondsOut);
+// FMTConvertDosDateToSODate: a packed DOS date and time to a day number from 1 January 1980.
+void dosDateToDayNumber(double *value);
 // FMTConvertDaysToSeconds.
 int32_t daysToSeconds(int32_t day, int32_t month, int32_t year);
 

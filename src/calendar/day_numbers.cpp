@@ -56,7 +56,7 @@ void qv::julianToGregorian(int32_t jdn, int32_t *day, int32_t *month, int32_t *y
 // Julian calendar.  Floor division keeps it exact below JDN 1721424 too: those days get the
 // proleptic Julian date with astronomical year numbers (year 0 is 1 BC, a leap year); from
 // 1721424 on floor and truncating division agree.
-extern "C" FMT_API void FMTj2j(int32_t jdn, int32_t *day, int32_t *month, int32_t *year) {
+void qv::julianToJulianCalendar(int32_t jdn, int32_t *day, int32_t *month, int32_t *year) {
     if (jdn == 0) return zeroDate(day, month, year);
     int64_t a = int64_t(jdn) - kJdnJulianYear1;  // days since 1 January 1
     // Years before the one holding day a: every fourth year has 366 days, so a year spans 1461
@@ -81,8 +81,8 @@ int32_t qv::weekdayOf(int32_t jdn) {
     return int32_t(r < 0 ? r + kDaysInWeek : r);
 }
 
-extern "C" FMT_API void FMTConvertJulianToDate(uint32_t jdn, int32_t *day, int32_t *month,
-                                               int32_t *year, int32_t *weekday, int32_t options) {
+void qv::julianToDate(uint32_t jdn, int32_t *day, int32_t *month, int32_t *year,
+                      int32_t *weekday, int32_t options) {
     // Serial numbers that count a 29 February 1900 are one ahead from 1 March 1900 on.
     if ((options & FMT_DATE_1900_LEAP_DAY) && jdn > uint32_t(kJdnFeb28Of1900)) --jdn;
     // The JDN is passed on as the host passes it: its 32 bits as a signed number.
@@ -99,4 +99,13 @@ extern "C" FMT_API void FMTj2g(int32_t jdn, int32_t *day, int32_t *month, int32_
 
 extern "C" FMT_API int32_t FMTweekday(int32_t jdn) {
     return weekdayOf(jdn);
+}
+
+extern "C" FMT_API void FMTj2j(int32_t jdn, int32_t *day, int32_t *month, int32_t *year) {
+    julianToJulianCalendar(jdn, day, month, year);
+}
+
+extern "C" FMT_API void FMTConvertJulianToDate(uint32_t jdn, int32_t *day, int32_t *month,
+                                               int32_t *year, int32_t *weekday, int32_t options) {
+    julianToDate(jdn, day, month, year, weekday, options);
 }

@@ -41,7 +41,7 @@ uint32_t daysBeforeMonth(int32_t month) {
 
 using namespace qv;
 
-extern "C" FMT_API void FMTConvertDosDateToSODate(double *value) {
+void qv::dosDateToDayNumber(double *value) {
     // The packed date and time is the low 32 bits of the whole number; a value beyond 64 bits
     // (or NaN) reads as the integer indefinite, whose low 32 bits are 0: no month, so 0.0.
     uint32_t packed = uint32_t(uint64_t(truncateToInt64(*value)));
@@ -80,3 +80,5 @@ int32_t qv::daysToSeconds(int32_t day, int32_t month, int32_t year) {
 extern "C" FMT_API int32_t FMTConvertDaysToSeconds(int32_t day, int32_t month, int32_t year) {
     return daysToSeconds(day, month, year);
 }
+
+extern "C" FMT_API void FMTConvertDosDateToSODate(double *value) { dosDateToDayNumber(value); }

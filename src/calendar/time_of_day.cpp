@@ -47,6 +47,11 @@ int32_t qv::julianToSeconds(double dayNumber, int32_t *hundredths) {
     return int32_t(seconds);
 }
 
+bool qv::roundsToNextDay(double dayNumber) {
+    int32_t hundredths = 0;
+    return uint32_t(julianToSeconds(dayNumber, &hundredths)) >= uint32_t(kSecondsPerDay);
+}
+
 void qv::secondsToTime(uint32_t seconds, int32_t *hours,
                                                 int32_t *minutes, int32_t *secondsOut) {
     splitSeconds(seconds, hours, minutes, secondsOut, (seconds / kSecondsPerHour) % kHoursPerDay);

@@ -6,6 +6,7 @@
 // 7 * (1/10) is 0.7000000000000001, while 7 / 10 is the double nearest to 0.7.
 #include <cstdint>
 
+#include "decode/value_decoders.h"
 #include "fmt.h"
 
 namespace qv {
@@ -40,9 +41,7 @@ double scaleByTen(double digits, int exponent) {
 
 }  // namespace qv
 
-extern "C" {
-
-FMT_API double FMTConvertBCDToDouble(const uint8_t *bytes) {
+double qv::packedDecimalToDouble(const uint8_t *bytes) {
     if (bytes[0] == 0) return 0.0;  // zero, whatever the digits
     double sign = (bytes[0] & qv::kPackedSign) ? -1.0 : 1.0;
     int exponent = int(bytes[0] & qv::kPackedExponentMask) - qv::kPackedExponentBias;
@@ -56,11 +55,19 @@ FMT_API double FMTConvertBCDToDouble(const uint8_t *bytes) {
     return qv::scaleByTen(digits, exponent) * sign;
 }
 
-FMT_API double FMTConvertCompactToDouble(uint32_t word) {
+double qv::compactToDouble(uint32_t word) {
     int count = int(word & qv::kCompactCountMask);
     double mantissa = double(word >> qv::kCompactMantissaShift);
     double value = qv::scaleByTen(mantissa, (word & qv::kCompactDivide) ? -count : count);
     return (word & qv::kCompactNegative) ? value * -1.0 : value;
 }
+
+extern "C" {
+
+FMT_API double FMTConvertBCDToDouble(const uint8_t *bytes) {
+    return qv::packedDecimalToDouble(bytes);
+}
+
+FMT_API double FMTConvertCompactToDouble(uint32_t word) { return qv::compactToDouble(word); }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "decode/value_decoders.h"
 #include "fmt.h"
 
 namespace qv {
@@ -49,7 +50,7 @@ double fromBits(uint64_t bits) {
 
 }  // namespace qv
 
-extern "C" FMT_API double FMTSFloat10to8(const uint8_t *bytes) {
+double qv::extendedToDouble(const uint8_t *bytes) {
     uint64_t mantissa = 0;
     for (int i = qv::kExponentByte - 1; i >= 0; --i) mantissa = mantissa << 8 | bytes[i];
     uint32_t top = uint32_t(bytes[qv::kExponentByte]) | uint32_t(bytes[qv::kExponentByte + 1]) << 8;
@@ -78,4 +79,8 @@ extern "C" FMT_API double FMTSFloat10to8(const uint8_t *bytes) {
     uint64_t bits = field + kept;
     if ((bits >> qv::kDoubleFractionBits) >= qv::kDoubleExponentAllOnes) return 0.0;  // carried
     return qv::fromBits(sign | bits);
+}
+
+extern "C" FMT_API double FMTSFloat10to8(const uint8_t *bytes) {
+    return qv::extendedToDouble(bytes);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "decode/value_decoders.h"
 #include "fmt.h"
 #include "host/host_services.h"
 
@@ -79,22 +80,22 @@ bool decodeKind(const uint8_t *bytes, uint32_t kind, double *decoded) {
             *decoded = doubleOf(word64(bytes, true));
             return true;
         case FMT_KIND_REAL10_LE:
-            *decoded = FMTSFloat10to8(bytes);
+            *decoded = extendedToDouble(bytes);
             return true;
         case FMT_KIND_REAL10_BE: {
             uint8_t little[kReal10Bytes];
             for (int i = 0; i < kReal10Bytes; ++i) little[i] = bytes[kReal10Bytes - 1 - i];
-            *decoded = FMTSFloat10to8(little);
+            *decoded = extendedToDouble(little);
             return true;
         }
         case FMT_KIND_PACKED_DECIMAL:
-            *decoded = FMTConvertBCDToDouble(bytes);
+            *decoded = packedDecimalToDouble(bytes);
             return true;
         case FMT_KIND_NONE:
         case FMT_KIND_NONE2:
             return false;
         case FMT_KIND_COMPACT:
-            *decoded = FMTConvertCompactToDouble(word32(bytes, false));
+            *decoded = compactToDouble(word32(bytes, false));
             return true;
         default:
             // Kinds 11, 12 and above 15 name no encoding: a value of 0.0.
@@ -107,20 +108,19 @@ bool decodeKind(const uint8_t *bytes, uint32_t kind, double *decoded) {
 
 }  // namespace qv
 
-extern "C" {
+using namespace qv;
 
-FMT_API int FMTDataValFromUnion(const uint8_t *bytes, uint32_t scaleCode, uint32_t kind,
-                                double *value) {
+int qv::decodeValueBytes(const uint8_t *bytes, uint32_t scaleCode, uint32_t kind, double *value) {
     double decoded = 0.0;
-    if (!qv::decodeKind(bytes, kind, &decoded)) {
+    if (!decodeKind(bytes, kind, &decoded)) {
         *value = 0.0;
         return 0;
     }
-    *value = decoded * qv::scaleFactor(scaleCode);
+    *value = decoded * scaleFactor(scaleCode);
     return 1;
 }
 
-FMT_API int FMTDataVal(FMTHandle chunkHandle, int32_t itemId, double *value) {
+int qv::readValueItem(FMTHandle chunkHandle, int32_t itemId, double *value) {
     // Zeroed first, so that a failed read sees zeros: no value item.
     int32_t item[4] = {0, 0, 0, 0};
     CHGetItem(chunkHandle, FMT_CLASS_ITEMS, itemId, item, nullptr);
@@ -129,13 +129,24 @@ FMT_API int FMTDataVal(FMTHandle chunkHandle, int32_t itemId, double *value) {
         return 0;
     }
     // Bytes that cannot be read are no value: decoded as zeros they would pass for a stored 0.
-    uint8_t bytes[qv::kValueBytes];
+    uint8_t bytes[kValueBytes];
     std::memset(bytes, 0, sizeof bytes);
     if (CHGetItem(chunkHandle, FMT_CLASS_VALUES, item[1], bytes, nullptr) != 0) {
         *value = 0.0;
         return 0;
     }
-    return FMTDataValFromUnion(bytes, uint32_t(item[2]), uint32_t(item[3]), value);
+    return decodeValueBytes(bytes, uint32_t(item[2]), uint32_t(item[3]), value);
+}
+
+extern "C" {
+
+FMT_API int FMTDataValFromUnion(const uint8_t *bytes, uint32_t scaleCode, uint32_t kind,
+                                double *value) {
+    return qv::decodeValueBytes(bytes, scaleCode, kind, value);
+}
+
+FMT_API int FMTDataVal(FMTHandle chunkHandle, int32_t itemId, double *value) {
+    return qv::readValueItem(chunkHandle, itemId, value);
 }
 
 }  // extern "C"

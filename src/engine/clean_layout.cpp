@@ -65,6 +65,49 @@ inline int32_t findNoiseRun(const Fraction &f) {
     return -1;
 }
 
+// The high bit of each byte of `word` that equals the byte repeated in `of`, and no other bit.
+inline uint64_t bytesEqual(uint64_t word, uint64_t of) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t x = word ^ of;  // bytes of 0 where equal
+    return ~(((x & kLow7) + kLow7) | x) & kHigh;
+}
+
+// Of such a mask, the bytes where the next kNoiseRun - 1 bytes are marked too.
+inline uint64_t runStarts(uint64_t marked) {
+    return marked & (marked >> 8) & (marked >> 16) & (marked >> 24);
+}
+static_assert(kNoiseRun == 4, "runStarts looks at four bytes");
+
+// The same search over digits that stand in a row, eight at a time: the first index k from 1
+// on where four equal "0"s or "9"s begin is the first run start that the digit-by-digit search
+// reaches (the digit before a first such k is never the same noise digit).  Digit i of a word
+// is its byte i (both targets are little-endian); a word holds the runs that start at its bytes
+// 0 to 4, so the words overlap by three digits.
+inline int32_t findNoiseRun(const GeneratedFraction &f) {
+    constexpr int32_t kWordDigits = int32_t(sizeof(uint64_t));
+    constexpr int32_t kStartsPerWord = kWordDigits - kNoiseRun + 1;
+    constexpr uint64_t kStartBytes = 0x0000008080808080ull;  // bytes 0 to 4
+    constexpr uint64_t kZeros = 0x3030303030303030ull;
+    constexpr uint64_t kNines = 0x3939393939393939ull;
+    int32_t k = 1;
+    for (; k + kWordDigits <= f.length; k += kStartsPerWord) {
+        uint64_t word;
+        std::memcpy(&word, f.digits + k, sizeof word);
+        const uint64_t starts =
+            (runStarts(bytesEqual(word, kZeros)) | runStarts(bytesEqual(word, kNines))) &
+            kStartBytes;
+        if (starts) return k + int32_t(__builtin_ctzll(starts)) / 8;
+    }
+    for (; k + kNoiseRun <= f.length; ++k) {
+        const char c = f.digits[k];
+        if (isNoiseDigit(c) && f.digits[k + 1] == c && f.digits[k + 2] == c &&
+            f.digits[k + 3] == c)
+            return k;
+    }
+    return -1;
+}
+
 // What the clean-up leaves of the fraction: the digits kept, and whether a run of "9"s raises
 // the last of them.  Returns false for a run of "9"s right after a first "9", which carries
 // into the integer part.

@@ -1,60 +1,20 @@
 // Compiled number formats: the built-in General record, the cache, and the walk that turns a
 // stored format's items into a token program.
-#include <cstdlib>
 #include <cstring>
 
 #include "engine_steps.h"
+#include "format_cache.h"
 #include "host/host_services.h"
 
 namespace qv {
 
 namespace {
 
-// Every field but the token list, which is filled as far as tokenCount says.
-constexpr size_t kHeaderBytes = offsetof(FMTCompiledFormat, tokens);
-
 void initRecord(FMTCompiledFormat &f, int32_t attribute) {
-    std::memset(&f, 0, kHeaderBytes);
+    std::memset(&f, 0, kRecordHeaderBytes);
     f.pointIndex = FMT_NO_POINT;
     f.attribute = attribute;
     f.tokens[0] = 0;
-}
-
-// Tokens are copied in blocks of this many words, each a copy of fixed size.
-constexpr size_t kTokenBlockWords = 8;
-
-// One block of token words; the sizes are constants after inlining.
-inline void copyTokenBlock(FMTCompiledFormat &to, const FMTCompiledFormat &from, size_t at,
-                           size_t words) {
-    switch (words) {
-        case 8: std::memcpy(&to.tokens[at], &from.tokens[at], 8 * sizeof(uint32_t)); break;
-        case 4: std::memcpy(&to.tokens[at], &from.tokens[at], 4 * sizeof(uint32_t)); break;
-        case 2: std::memcpy(&to.tokens[at], &from.tokens[at], 2 * sizeof(uint32_t)); break;
-        default: to.tokens[at] = from.tokens[at]; break;
-    }
-}
-
-// Copies the header and the first tokenCount token words.  Every cached call makes this copy,
-// so it is written as copies of fixed size: a single copy of variable length becomes a string
-// instruction whose start-up costs more than the few dozen bytes of a typical format.
-void copyRecord(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
-    int32_t count = from.tokenCount;
-    if (count < 0) count = 0;
-    if (count > FMT_MAX_TOKENS) count = FMT_MAX_TOKENS;
-    std::memcpy(&to, &from, kHeaderBytes);
-    to.tokenCount = count;
-    // The first token word is read even when there are no tokens (a failed walk leaves it 0).
-    size_t words = count > 0 ? size_t(count) : 1;
-    size_t i = 0;
-    for (; i + kTokenBlockWords <= words; i += kTokenBlockWords)
-        copyTokenBlock(to, from, i, kTokenBlockWords);
-    // The rest, fewer than eight words, in halving blocks.
-    for (size_t block = kTokenBlockWords / 2; block > 0; block /= 2) {
-        if (i + block <= words) {
-            copyTokenBlock(to, from, i, block);
-            i += block;
-        }
-    }
 }
 
 // What a format token does to the record, by N = code - 256.
@@ -91,7 +51,8 @@ void noteToken(FMTCompiledFormat &f, int32_t code, int32_t u, bool &exponentSeen
 }
 
 // How the compile walk ended: at an end item (or a full token list, or the General marker), by
-// handing the value to another section, or on a failed read (the walk bound included).
+// a condition that holds (s.req then asks for its section), or on a failed read (the walk bound
+// included).
 enum class WalkEnd { Finished, Redirected, Failed };
 
 // Appends the units of a text run.  Returns false when the run could not be read.
@@ -119,16 +80,16 @@ bool appendTextRun(FormatState &s, FMTCompiledFormat &f, const int32_t item[4], 
     return true;
 }
 
-// Walks the items of the format from s.req.formatId on, compiling into f.  `conditionsMet` tells
-// whether any condition item was seen.
-WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
-                     int32_t *result) {
+// Walks the items of the format from s.req.formatId on, compiling into f.  The conditions it
+// passes over are noted in `passed` when there is one.
+WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, PassedConditions *passed) {
     f.flags = 0;
     f.tokens[0] = 0;
     int32_t u = 0;
     bool exponentSeen = false;
     bool ended = false;   // the walk reached its end without a failed read
     bool failed = false;  // a text run could not be read
+    const int32_t budget = *s.itemsLeft;
     int32_t id = s.req.formatId;
     while (!ended && !failed && takeItem(*s.itemsLeft)) {
         int32_t item[4] = {0, 0, 0, 0};
@@ -151,16 +112,13 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
                 f.flags |= FMT_FLAG_ATTRIBUTE;
                 break;
             case FMT_ITEM_CONDITION: {
-                conditionsMet = true;
-                int32_t target = -1;
-                double passed = s.req.value;
-                if (conditionHolds(s, item, id, &target, &passed)) {
-                    NumberRequest chosen = s.req;
-                    chosen.formatId = s.depth < kMaxConditionDepth ? target : -1;
-                    chosen.value = passed;
-                    *result = formatNumber(chosen, s.depth + 1, s.itemsLeft);
+                const Condition c = readCondition(s, item, id);
+                if (conditionHolds(c.op, s.req.value, c.bound)) {
+                    const int32_t target = findConditionTarget(s, c, id, *s.itemsLeft);
+                    enterSection(s, target, passedValue(c.passSigned, s.req.value));
                     return WalkEnd::Redirected;
                 }
+                if (passed) notePassedCondition(s, c, id, budget - *s.itemsLeft, *passed);
                 break;
             }
             case FMT_ITEM_END:
@@ -175,63 +133,84 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, bool &conditionsMet,
     return ended ? WalkEnd::Finished : WalkEnd::Failed;
 }
 
-}  // namespace
+FormatFacts learnFacts(const FMTCompiledFormat &f) {
+    return FormatFacts{recognizeProgram(f), readsDigitText(f)};
+}
 
-bool obtainCompiledFormat(FormatState &s, int32_t *result) {
-    FMTCompiledFormat &f = s.format;
-    int32_t attribute = *s.req.attribute;
-
-    if (s.req.formatId == -1) {
-        // No stored format: the built-in General record.  Nothing goes back to the caller.
-        initRecord(f, attribute);
-        f.tokenCount = 1;
-        f.flags = FMT_FLAG_GENERAL;
-        f.tokens[0] = FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_ZERO;
-        return false;
-    }
-
-    WalkEnd end = WalkEnd::Finished;
-    if (s.req.cacheKey != 0) {
-        const FMTCompiledFormat *cached = static_cast<const FMTCompiledFormat *>(
-            UTCacheRetrieve(s.req.formatId, s.req.cacheKey));
-        if (cached) {
-            copyRecord(f, *cached);
-        } else {
-            initRecord(f, attribute);
-            bool conditionsMet = false;
-            end = compileItems(s, f, conditionsMet, result);
-            if (end == WalkEnd::Redirected) return true;
-            // A record whose walk met a condition is not kept: a later call with another value
-            // must evaluate the conditions again.  Nor is one whose walk failed: the store may
-            // read well next time, and a broken record would stay for the life of the cache.
-            if (!conditionsMet && end == WalkEnd::Finished) {
-                void *block = UTGlobalAllocFunction(sizeof(FMTCompiledFormat));
-                if (block) {
-                    FMTCompiledFormat *kept = static_cast<FMTCompiledFormat *>(block);
-                    f.self = reinterpret_cast<uintptr_t>(kept);
-                    copyRecord(*kept, f);
-                    UTCacheAdd(kept, s.req.formatId, s.req.cacheKey);
-                }
-            }
-        }
-    } else {
-        initRecord(f, attribute);
-        bool conditionsMet = false;
-        end = compileItems(s, f, conditionsMet, result);
-        if (end == WalkEnd::Redirected) return true;
-    }
-
+// Hands the record's attribute and colour to the caller when the format has them.
+void returnAttributes(const FormatState &s) {
+    const FMTCompiledFormat &f = s.format;
     if (f.flags & FMT_FLAG_ATTRIBUTE) *s.req.attribute = f.attribute;
     if ((f.flags & FMT_FLAG_COLOR) && s.req.colorOut) *s.req.colorOut = f.color;
+}
+
+// What compiling the stored format decided.
+enum class Compiled { kReady, kReentered, kFinished };
+
+// Compiles the stored format into s.format; with `keep`, a walk that finished goes into the
+// cache with the conditions it passed over.
+Compiled compileFormat(FormatState &s, bool keep, int32_t *result) {
+    FMTCompiledFormat &f = s.format;
+    initRecord(f, *s.req.attribute);
+    const int32_t budget = *s.itemsLeft;
+    PassedConditions passed;
+    passed.count = 0;
+    passed.keepable = keep;
+    const WalkEnd end = compileItems(s, f, keep ? &passed : nullptr);
+    if (end == WalkEnd::Redirected) return Compiled::kReentered;
+    s.facts = learnFacts(f);
+    // A failed walk is not kept: the store may read well next time, and a broken record would
+    // stay for the life of the cache.
+    if (passed.keepable && end == WalkEnd::Finished)
+        keepCompiledFormat(s, passed, budget - *s.itemsLeft);
+    returnAttributes(s);
     // A failed walk that compiled tokens has a 0 unit for its first token word, so the visible
     // text is empty: the call returns that empty text, and its count says so.  (A walk that
     // compiled nothing shows the value in the General format, as a format without tokens does.)
     if (end == WalkEnd::Failed && f.tokenCount > 0) {
         s.req.output[0] = 0;
         *result = 0;
-        return true;
+        return Compiled::kFinished;
     }
-    return false;
+    return Compiled::kReady;
+}
+
+}  // namespace
+
+bool obtainCompiledFormat(FormatState &s, int32_t *result) {
+    // Each turn of the loop enters one section; a condition that holds starts the next turn.
+    for (;;) {
+        if (s.req.formatId == -1) {
+            // No stored format: the built-in General record.  Nothing goes back to the caller.
+            FMTCompiledFormat &f = s.format;
+            initRecord(f, *s.req.attribute);
+            f.tokenCount = 1;
+            f.flags = FMT_FLAG_GENERAL;
+            f.tokens[0] = FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_ZERO;
+            s.facts.shape.route = ProgramRoute::kWalk;
+            s.facts.readsDigits = true;
+            return false;
+        }
+        bool keep = false;
+        if (s.req.cacheKey != 0) {
+            const CachedFormat *cached = static_cast<const CachedFormat *>(
+                UTCacheRetrieve(s.req.formatId, s.req.cacheKey));
+            keep = !cached;
+            if (cached) {
+                const CacheHit hit = useCachedFormat(s, *cached);
+                if (hit == CacheHit::kReentered) continue;
+                if (hit == CacheHit::kUsed) {
+                    returnAttributes(s);
+                    return false;
+                }
+            }
+        }
+        switch (compileFormat(s, keep, result)) {
+            case Compiled::kReentered: continue;
+            case Compiled::kFinished: return true;
+            case Compiled::kReady: return false;
+        }
+    }
 }
 
 }  // namespace qv

@@ -3,26 +3,13 @@
 // along the same run of items (by its marker) or through the tag table.
 #include <cstring>
 
+#include "decode/value_decoders.h"
 #include "engine_steps.h"
 #include "host/host_services.h"
 
 namespace qv {
 
 namespace {
-
-// Does `op` hold for the signed value v against the bound b?  Unknown operators never hold.
-bool compare(int32_t op, double v, double b) {
-    switch (op) {
-        case FMT_COND_LESS: return v < b;
-        case FMT_COND_GREATER: return v > b;
-        case FMT_COND_EQUAL: return v == b;
-        case FMT_COND_LESS_EQUAL: return v <= b;
-        case FMT_COND_GREATER_EQUAL: return v >= b;
-        case FMT_COND_NOT_EQUAL: return v != b;
-        case FMT_COND_ALWAYS: return true;
-        default: return false;  // FMT_COND_NEVER and anything else
-    }
-}
 
 bool readsBound(int32_t op) { return op >= FMT_COND_LESS && op <= FMT_COND_NOT_EQUAL; }
 
@@ -73,25 +60,23 @@ int32_t continueTagSearch(FMTHandle handle, int32_t last, bool lastScanned, int3
 
 }  // namespace
 
-bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t nextId,
-                    int32_t *targetId, double *passedValue) {
-    const double v = s.req.value;
-    const int32_t op = condition[1] & FMT_CONDITION_OPERATOR_MASK;
-    double bound = 0.0;
-    // A bound that cannot be read (or holds no value) is no bound: the condition does not hold.
-    if (readsBound(op) && !FMTDataVal(s.req.chunkHandle, nextId, &bound)) return false;
-    // The comparison uses the signed value, whatever is passed on.
-    if (!compare(op, v, bound)) return false;
+Condition readCondition(const FormatState &s, const int32_t item[4], int32_t nextId) {
+    Condition c;
+    c.op = item[1] & FMT_CONDITION_OPERATOR_MASK;
+    c.bound = 0.0;
+    // A bound that cannot be read (or holds no value) is no bound: the condition never holds.
+    if (readsBound(c.op) && !readValueItem(s.req.chunkHandle, nextId, &c.bound))
+        c.op = FMT_COND_NEVER;
+    c.passSigned = (item[2] & FMT_CONDITION_PASS_SIGNED) != 0;
+    c.inlineTarget = (item[1] & FMT_CONDITION_INLINE_TARGET) != 0;
+    c.key = item[3];
+    return c;
+}
 
-    *passedValue = (condition[2] & FMT_CONDITION_PASS_SIGNED) ? v : (v < 0 ? -v : v);
-    if (condition[1] & FMT_CONDITION_INLINE_TARGET)
-        *targetId = findInlineTarget(s.req.chunkHandle, nextId, condition[3], *s.itemsLeft);
-    else
-        *targetId = findTagChangeId(s.req.chunkHandle, condition[3], FMT_TAG_NUMBER_FORMAT,
-                                    *s.itemsLeft);
-    // The compile walk fills a local record and only allocates a cache block for a walk that met
-    // no condition, so there is no block to release here.
-    return true;
+int32_t findConditionTarget(const FormatState &s, const Condition &c, int32_t nextId,
+                            int32_t &itemsLeft) {
+    if (c.inlineTarget) return findInlineTarget(s.req.chunkHandle, nextId, c.key, itemsLeft);
+    return findTagChangeId(s.req.chunkHandle, c.key, FMT_TAG_NUMBER_FORMAT, itemsLeft);
 }
 
 int32_t findTagChangeId(FMTHandle handle, int32_t key, uint32_t tag, int32_t &itemsLeft) {

@@ -121,8 +121,12 @@ void putAmPm(FormatState &s) {
     if (length <= kAmPmByteStringMax) {
         for (uint32_t i = 0; i < kAmPmFieldBytes && text[i] != 0; ++i) putByte(s, text[i]);
     } else {
-        for (uint32_t i = 0; i < length && i + 1 < kAmPmFieldBytes; i += 2)
-            put(s, uint16_t(uint8_t(text[i]) << 8 | uint8_t(text[i + 1])));
+        // A 0 unit ends the text, as it does in the fixed date formatter.
+        for (uint32_t i = 0; i < length && i + 1 < kAmPmFieldBytes; i += 2) {
+            const uint16_t unit = uint16_t(uint8_t(text[i]) << 8 | uint8_t(text[i + 1]));
+            if (unit == 0) break;
+            put(s, unit);
+        }
     }
 }
 

@@ -55,11 +55,16 @@ void keepCounts(DigitState &d, int32_t point, int32_t end) {
 
 }  // namespace
 
+int32_t scientificGroup(int32_t intPlaceholders) {
+    const int32_t n = minOf(intPlaceholders, kMaxScientificGroup);
+    return n > 1 ? n : 1;
+}
+
 // With n integer placeholders the exponent becomes a multiple of n: r = exponent mod n (floor
 // remainder, so 0 .. n - 1 for negative exponents too) more digits stand in front.
 int32_t scientificShift(int32_t exponent, int32_t intPlaceholders) {
-    const int32_t n = minOf(intPlaceholders, kMaxScientificGroup);
-    if (n <= 1) return 0;
+    const int32_t n = scientificGroup(intPlaceholders);
+    if (n == 1) return 0;
     const int32_t moved = exponent % n;
     return moved < 0 ? moved + n : moved;
 }

@@ -49,6 +49,10 @@ bool layOutFixedClean(FormatState &s, const GeneratedDigits &g);
 // need no bound of the digit text and the fraction is not 0.9999....
 bool layOutScientificClean(FormatState &s, const GeneratedDigits &g);
 
+// The k of the scientific layout: its exponent is a multiple of k and its mantissa has 1 to k
+// integer digits (k is the integer-placeholder count, at least 1).
+int32_t scientificGroup(int32_t intPlaceholders);
+
 // How many more digits the scientific layout puts in front of the point, so that the exponent
 // becomes a multiple of the integer-placeholder count.
 int32_t scientificShift(int32_t exponent, int32_t intPlaceholders);

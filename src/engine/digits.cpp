@@ -57,10 +57,11 @@ bool useScientific(uint32_t flags, int32_t decimalPosition) {
            (decimalPosition > kGeneralFixedRange || decimalPosition < -kGeneralFixedRange);
 }
 
-// Whether any token of the format reads the digit text.  A date or time format shows the
-// calendar and clock fields; only digit placeholders (flagged as digits), a General or exponent
-// token (flagged too), and the number-text and digit-mask tokens read the digits.  Without them
-// the digits of the value are never looked at, and they are not generated.
+}  // namespace
+
+// A date or time format shows the calendar and clock fields; only digit placeholders (flagged
+// as digits), a General or exponent token (flagged too), and the number-text and digit-mask
+// tokens read the digits.  Without them the digits of the value are never looked at.
 bool readsDigitText(const FMTCompiledFormat &f) {
     constexpr uint32_t kDigitFlags = FMT_FLAG_GENERAL | FMT_FLAG_SCIENTIFIC | FMT_FLAG_DIGITS;
     if (!(f.flags & FMT_FLAG_DATE_TIME) || (f.flags & kDigitFlags)) return true;
@@ -72,8 +73,6 @@ bool readsDigitText(const FMTCompiledFormat &f) {
     }
     return false;
 }
-
-}  // namespace
 
 // Where the value's decimal digits must end.  A nonzero double is an odd integer m times 2^e;
 // for e < 0 that is m * 5^-e / 10^-e, so its exact decimal expansion stops at the -e-th place
@@ -110,7 +109,7 @@ int32_t significantDigits(double value, const char *digits, int32_t decimalPosit
 
 bool generateDigits(FormatState &s, int32_t *result) {
     const uint32_t flags = s.format.flags;
-    if (!readsDigitText(s.format)) {
+    if (!s.facts.readsDigits) {
         // The digit text stays empty, as it was on entry; the settings are fetched all the same.
         fetchIntlSettings(s);
         return false;

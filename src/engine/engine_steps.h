@@ -2,6 +2,7 @@
 #ifndef QV_FMT_ENGINE_STEPS_H
 #define QV_FMT_ENGINE_STEPS_H
 
+#include "condition.h"
 #include "format_state.h"
 
 namespace qv {
@@ -10,19 +11,27 @@ namespace qv {
 // `itemsLeft` is the item budget the call shares with them.
 int32_t formatNumber(const NumberRequest &request, int depth, int32_t *itemsLeft);
 
-// Fills s.format from the built-in General record, the cache or the stored items.  Returns true
-// when the call is finished: a condition handed the value to another section (*result holds that
-// section's result), or a failed walk left an empty text (*result 0).
+// Fills s.format and s.facts from the built-in General record, the cache or the stored items,
+// entering the section that the first condition holding for the value names (s.req and s.depth
+// then describe that section).  Returns true when a failed walk left an empty text: the call is
+// finished, with *result 0.
 bool obtainCompiledFormat(FormatState &s, int32_t *result);
 
-// Decides a condition item (its four words) met by the compile walk; `nextId` is the id of the
-// item after it.  Returns true when the condition holds, with the target format id (-1 when no
-// target was found) and the value to pass on.
-bool conditionHolds(const FormatState &s, const int32_t condition[4], int32_t nextId,
-                    int32_t *targetId, double *passedValue);
+// A condition item (its four words) as the compile walk meets it; `nextId` is the id of the
+// item after it, which holds the bound.  The operator is FMT_COND_NEVER when the bound cannot be
+// read.
+Condition readCondition(const FormatState &s, const int32_t item[4], int32_t nextId);
+
+// The first item of the section a condition names (-1 when none is found): the inline marker
+// from `nextId` on, or the tag record of its key.  The search takes from `itemsLeft`.
+int32_t findConditionTarget(const FormatState &s, const Condition &c, int32_t nextId,
+                            int32_t &itemsLeft);
 
 // FindTagChangeId over a chunk handle, its item-by-item search taking from `itemsLeft`.
 int32_t findTagChangeId(FMTHandle handle, int32_t key, uint32_t tag, int32_t &itemsLeft);
+
+// Whether any token of the compiled format reads the digit text; digits are generated only then.
+bool readsDigitText(const FMTCompiledFormat &f);
 
 // Digit generation and the General format.  Returns true when the General text is the finished
 // result; *result then holds the units written (no common exit).

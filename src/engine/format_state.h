@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "fmt.h"
+#include "program_shape.h"
 
 namespace qv {
 
@@ -29,6 +30,9 @@ inline bool takeItem(int32_t &itemsLeft) {
     --itemsLeft;
     return true;
 }
+// An output index not yet known (TokenWalk::firstDigit before the first integer digit, intEnd
+// before the decimal separator).
+constexpr uint32_t kNoOutputIndex = UINT32_MAX;
 // The longest name a token writes (FMTGetLOString limit of names and boolean texts).
 constexpr uint32_t kNameLimit = 30;
 
@@ -89,10 +93,20 @@ struct TokenWalk {
     uint32_t start;       // output index where the walk began; carries stop there
     uint32_t limit;       // write bound: no unit at or past this index, max(capacity, 256) + 32
     uint32_t groupStart;  // output index of the first digit that grouping saw
+    uint32_t firstDigit;  // output index of the first digit an integer placeholder wrote
+    uint32_t blankFillEnd;  // output index after the last blank an integer placeholder wrote
+    uint32_t intEnd;      // output index of the decimal separator; kNoOutputIndex before it
     bool inInteger;       // integer-part mark
     bool inExponent;      // exponent mark
     bool groupPending;    // grouping mark
     bool grouped;         // the integer part in the output has been grouped
+};
+
+// What the engine learns once from a compiled record, kept beside it in the cache: the shape of
+// its program and whether its tokens read the digit text.
+struct FormatFacts {
+    ProgramShape shape;
+    bool readsDigits;
 };
 
 struct FormatState {
@@ -100,6 +114,7 @@ struct FormatState {
     int depth;          // sections entered through conditions so far
     int32_t *itemsLeft;  // item reads the whole call may still make (shared by nested sections)
     FMTCompiledFormat format;  // working copy; tokens beyond tokenCount are not copied
+    FormatFacts facts;         // learned from format (not from the working copy's changes)
     FMTIntlSettings settings;  // zeroed on entry, fetched by digit generation
     DigitState digits;
     DateFields date;

@@ -1,8 +1,9 @@
 // Rounding of the number already written: the carry walks back over the output, and a carry out
-// of the first digit inserts a "1" (in scientific layout it raises the exponent instead of
+// of the first digit inserts a "1" (in scientific layout it may raise the exponent instead of
 // growing the text).
 #include <cstring>
 
+#include "digit_steps.h"
 #include "token_steps.h"
 
 namespace qv {
@@ -26,19 +27,29 @@ void regroupLead(FormatState &s, uint32_t at) {
     if (zeros == kGroupDigits) insertOutputUnit(s, at + 1, uint8_t(s.settings.thousandSep));
 }
 
-// Scientific layout keeps its length: "9.99" became "0.00" and the "1" in front makes "10.00";
-// the decimal separator moves one place left and the last unit goes ("1.00").
-void keepLength(FormatState &s, uint32_t at, uint32_t length) {
+// Whether a unit that is not a digit stands among the integer digits: literal text after the
+// number's first digit (and after the blanks of "?" placeholders, which stand in front of the
+// digits) and before the decimal separator.  A carry steps over it as over a separator, so
+// "999 999" in "# ##0" becomes "1000 000".
+bool isInsideIntegerPart(const TokenWalk &w, uint32_t at) {
+    return at > w.firstDigit && at >= w.blankFillEnd && at < w.intEnd;
+}
+
+// A carry out of the first digit of a scientific mantissa: "9.99" became "10.00".  The exponent
+// is a multiple of k and the mantissa keeps 1 to k integer digits, so while the new "1" makes no
+// more than k of them the text simply grows (9.995 in "##0.0E+0" is "10.0E+0").  When it makes
+// k + 1, the k digits after the "1" go, with the separators among them, and the exponent goes up
+// by k: 999.96 in "##0.0E+0" is "1.0E+3", 9.996 in "0.00E+00" is "1.00E+01".
+bool renormalise(FormatState &s, uint32_t at) {
+    const int32_t k = scientificGroup(s.format.intPlaceholders);
+    if (s.digits.intDigitCount < k) return false;
     uint16_t *o = s.req.output;
-    const uint16_t separator = uint8_t(s.settings.decimalSep);
-    for (uint32_t q = at + 1; q < s.out; ++q) {
-        if (o[q] == separator) {
-            o[q] = o[q - 1];
-            o[q - 1] = separator;
-            break;
-        }
-    }
-    s.out = length;
+    uint32_t end = at + 1;  // one past the k-th digit after the "1"
+    for (int32_t digits = 0; digits < k && end < s.out; ++end) digits += isDigitUnit(o[end]);
+    std::memmove(o + at + 1, o + end, sizeof(uint16_t) * (s.out - end));
+    s.out -= end - (at + 1);
+    for (int32_t j = 0; j < k; ++j) raiseExponent(s);
+    return true;
 }
 
 }  // namespace
@@ -56,10 +67,14 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
             o[i] = '0';
             continue;
         }
-        // Separators inside the number are stepped over: the decimal separator, and thousands
-        // separators that the grouping put in (a literal of the same unit in front is text).
+        // Separators inside the number are stepped over: the decimal separator, thousands
+        // separators that the grouping put in (a literal of the same unit in front of the
+        // number or in its fraction is text), and literal text inside the integer part.
         if (u == decimalSep) continue;
-        if (s.walk.grouped && u == thousandSep && i > int64_t(s.walk.groupStart)) continue;
+        if (s.walk.grouped && u == thousandSep && i > int64_t(s.walk.groupStart) &&
+            uint32_t(i) < s.walk.intEnd)
+            continue;
+        if (!isDigitUnit(u) && isInsideIntegerPart(s.walk, uint32_t(i))) continue;
         break;
     }
     if (i >= start && isDigitUnit(o[i])) {
@@ -68,13 +83,12 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
     }
     // Carried out of the number: a "1" after the text in front of it, or at the very front.
     const uint32_t at = i >= start ? uint32_t(i + 1) : s.walk.start;
-    const uint32_t length = s.out;
     insertOutputUnit(s, at, '1');
-    if (i < start && room == CarryRoom::kByLayout && isScientific(s)) {
-        keepLength(s, at, length);
-        raiseExponent(s);
+    // In front of the number's first digit (a sign or text may stand there) the mantissa of
+    // scientific layout has a new first digit.
+    const bool outOfFirstDigit = i < start || uint32_t(i) < s.walk.firstDigit;
+    if (outOfFirstDigit && room == CarryRoom::kByLayout && isScientific(s) && renormalise(s, at))
         return;
-    }
     if (s.walk.grouped && at <= s.walk.groupStart) regroupLead(s, at);
 }
 

@@ -10,94 +10,15 @@
 // other program, and every call where a bound could cut the text, to the token walk.
 #include <cstring>
 
+#include "program_shape.h"
 #include "token_steps.h"
 
 namespace qv {
 
 namespace {
 
-// Programs and integer parts up to these sizes take the plain route.  Together they keep the
-// text far below the 256 units that every output holds (sign, 64 tokens, 64 integer digits,
-// their 42 separators and a carry), so no capacity or write bound can end it early.
-constexpr int32_t kPlainMaxTokens = 64;
+// Integer parts up to this size take the plain route (see the bound on program sizes).
 constexpr int32_t kPlainMaxIntDigits = 64;
-
-constexpr uint32_t kCodeMask = ~FMT_TOKEN_CODED;
-constexpr uint32_t kUnitMask = 0xFFFF;
-
-bool isPlaceholder(uint32_t word) {
-    return word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_ZERO) ||
-           word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_OPTIONAL) ||
-           word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_SPACE);
-}
-
-uint16_t textUnit(uint32_t word) {
-    return (word & FMT_TOKEN_CODED) ? uint16_t('%') : uint16_t(word & kUnitMask);
-}
-
-uint16_t fillOf(uint32_t word) {
-    const uint32_t code = word & kCodeMask;
-    if (code == FMT_TOKEN_DIGIT_ZERO) return '0';
-    if (code == FMT_TOKEN_DIGIT_SPACE) return ' ';
-    return 0;  // the optional digit shows nothing
-}
-
-// Where the parts of a plain program lie: tokens [0, intFrom) are the text in front,
-// [intFrom, intEnd) the integer run (its last token a placeholder), [fracFrom, fracEnd) the
-// fraction placeholders after the point, and [backFrom, tokenCount) the text behind.
-struct PlainProgram {
-    int32_t intFrom;
-    int32_t intEnd;
-    int32_t fracFrom;
-    int32_t fracEnd;
-    int32_t backFrom;
-    bool hasPoint;
-    bool grouped;    // a thousands token stands in the integer run
-};
-
-// Text around the number: a literal unit or the percent sign.
-bool isPlainText(uint32_t word) {
-    return !(word & FMT_TOKEN_CODED) || word == (FMT_TOKEN_CODED | FMT_TOKEN_PERCENT);
-}
-
-bool isThousands(uint32_t word) { return word == (FMT_TOKEN_CODED | FMT_TOKEN_THOUSANDS); }
-
-bool hasBlankPlaceholder(const uint32_t *tokens, int32_t from, int32_t to) {
-    for (int32_t i = from; i < to; ++i)
-        if (tokens[i] == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_SPACE)) return true;
-    return false;
-}
-
-// Recognises a plain program, and checks the compiled placeholder counts against it.  Every
-// call makes this pass, so each part is one tight loop over its tokens: the text in front, the
-// integer run (placeholders and thousands tokens; its last token must be a placeholder, or a
-// thousands token would group at the point or at the text behind), the point and the fraction
-// placeholders, the text behind; any other token, or one out of this order, ends the program
-// short of its last token.
-bool parsePlain(const FMTCompiledFormat &f, PlainProgram &p) {
-    const uint32_t *tokens = f.tokens;
-    const int32_t count = f.tokenCount;
-    if (count > kPlainMaxTokens) return false;
-    int32_t i = 0;
-    while (i < count && isPlainText(tokens[i])) ++i;
-    p.intFrom = i;
-    int32_t thousands = 0;
-    for (; i < count; ++i) {
-        if (isThousands(tokens[i])) ++thousands;
-        else if (!isPlaceholder(tokens[i])) break;
-    }
-    p.intEnd = i;
-    if (i == p.intFrom || !isPlaceholder(tokens[i - 1])) return false;
-    p.grouped = thousands > 0;
-    p.hasPoint = i < count && tokens[i] == (FMT_TOKEN_CODED | FMT_TOKEN_DECIMAL_POINT);
-    if (p.hasPoint) ++i;
-    p.fracFrom = i;
-    while (i < count && isPlaceholder(tokens[i])) ++i;
-    p.fracEnd = p.backFrom = i;
-    while (i < count && isPlainText(tokens[i])) ++i;
-    return i == count && p.intEnd - p.intFrom - thousands == f.intPlaceholders &&
-           p.fracEnd - p.fracFrom == f.fracPlaceholders;
-}
 
 // Copies n units, four at a time while four remain, then one by one.  The pointers never
 // overlap and n is a handful of digits: a byte-count copy would be a call into the C library,
@@ -141,6 +62,41 @@ bool hasDigitUnit(const uint16_t *o, uint32_t from, uint32_t to) {
 
 }  // namespace
 
+void writePlainFraction(FormatState &s, const ProgramShape &p) {
+    const uint32_t *tokens = s.format.tokens;
+    const uint16_t *t = s.digits.text;
+    uint16_t *o = s.req.output;
+    TokenWalk &w = s.walk;
+    uint32_t n = s.out;
+    int32_t read = w.read;
+    if (p.hasPoint) {
+        w.intEnd = n;
+        o[n++] = uint8_t(s.settings.decimalSep);
+        // No point is left when a fraction of nines carried into the integer part.
+        if (t[read] == '.') ++read;
+        w.inInteger = false;
+    }
+    // Fraction digits while they last, then the fills.
+    int32_t fracDigits = w.fracDigitsLeft;
+    for (int32_t i = p.fracFrom; i < p.fracEnd; ++i) {
+        if (fracDigits > 0) {
+            o[n++] = t[read++];
+            --fracDigits;
+        } else if (const uint16_t fill = placeholderFill(tokens[i])) {
+            o[n++] = fill;
+        }
+    }
+    s.out = n;
+    if (p.fracEnd > p.fracFrom && fracDigits > 0) {
+        roundOutput(s, t[read], CarryRoom::kByLayout);
+        read += fracDigits;
+        fracDigits = 0;
+    }
+    w.read = read;
+    w.fracDigitsLeft = fracDigits;
+    w.fracPlaceholdersLeft = 0;
+}
+
 bool writePlainNumber(FormatState &s) {
     const FMTCompiledFormat &f = s.format;
     constexpr uint32_t kNotPlain = FMT_FLAG_GENERAL | FMT_FLAG_SCIENTIFIC | FMT_FLAG_DATE_TIME;
@@ -149,25 +105,30 @@ bool writePlainNumber(FormatState &s) {
     // Fixed layout always has an integer digit ("0" below one); an exponent means it is not.
     if (d.expValue != 0 || d.intDigitCount < 1 || d.intDigitCount > kPlainMaxIntDigits)
         return false;
-    PlainProgram p;
-    if (!parsePlain(f, p)) return false;
+    const ProgramShape &p = s.facts.shape;
+    if (p.route != ProgramRoute::kFixed) return false;
     // A "?" shows a blank instead of the digit of the value 0; the walk handles that order.
-    if (s.req.value == 0.0 && hasBlankPlaceholder(f.tokens, p.intFrom, p.intEnd)) return false;
+    if (s.req.value == 0.0 && p.blankInInteger) return false;
 
     const uint32_t *tokens = f.tokens;
     const uint16_t *t = d.text;
     uint16_t *o = s.req.output;
     uint32_t n = s.out;  // s.out is brought up to date before rounding and grouping
     TokenWalk &w = s.walk;
-    for (int32_t i = 0; i < p.intFrom; ++i) o[n++] = textUnit(tokens[i]);
+    for (int32_t i = 0; i < p.intFrom; ++i) o[n++] = plainTextUnit(tokens[i]);
 
-    // The placeholders beyond the integer digits show their fills, the digits follow.
+    // The placeholders beyond the integer digits show their fills, the digits follow.  The
+    // number's first digit is its first "0" fill or else its first digit.
     const int32_t intDigits = d.intDigitCount;
     for (int32_t i = p.intFrom, fills = f.intPlaceholders - intDigits; fills > 0; ++i) {
-        if (!isPlaceholder(tokens[i])) continue;
-        if (const uint16_t fill = fillOf(tokens[i])) o[n++] = fill;
+        if (!isPlaceholderToken(tokens[i])) continue;
+        const uint16_t fill = placeholderFill(tokens[i]);
+        if (fill == '0' && w.firstDigit == kNoOutputIndex) w.firstDigit = n;
+        if (fill) o[n++] = fill;
+        if (fill == ' ') w.blankFillEnd = n;
         --fills;
     }
+    if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
     w.read = intDigits;
     w.intDigitsLeft = 0;
     w.intPlaceholdersLeft = 0;
@@ -188,35 +149,9 @@ bool writePlainNumber(FormatState &s) {
         if (p.grouped) groupThousands(s);
     }
 
+    writePlainFraction(s, p);
     n = s.out;
-    int32_t read = w.read;
-    if (p.hasPoint) {
-        o[n++] = uint8_t(s.settings.decimalSep);
-        // No point is left when a fraction of nines carried into the integer part.
-        if (t[read] == '.') ++read;
-        w.inInteger = false;
-    }
-    // Fraction digits while they last, then the fills.
-    int32_t fracDigits = w.fracDigitsLeft;
-    for (int32_t i = p.fracFrom; i < p.fracEnd; ++i) {
-        if (fracDigits > 0) {
-            o[n++] = t[read++];
-            --fracDigits;
-        } else if (const uint16_t fill = fillOf(tokens[i])) {
-            o[n++] = fill;
-        }
-    }
-    s.out = n;
-    if (p.fracEnd > p.fracFrom && fracDigits > 0) {
-        roundOutput(s, t[read], CarryRoom::kByLayout);
-        read += fracDigits;
-        fracDigits = 0;
-    }
-    w.read = read;
-    w.fracDigitsLeft = fracDigits;
-    w.fracPlaceholdersLeft = 0;
-    n = s.out;
-    for (int32_t i = p.backFrom; i < f.tokenCount; ++i) o[n++] = textUnit(tokens[i]);
+    for (int32_t i = p.backFrom; i < f.tokenCount; ++i) o[n++] = plainTextUnit(tokens[i]);
     s.out = n;
     w.token = f.tokenCount;
     return true;

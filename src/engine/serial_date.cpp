@@ -37,8 +37,16 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
         serial = std::modf(serial, &whole);
     }
     if (serial > kSerialLimit || serial < -kSerialLimit) return fail(s, kRangeErrorLimit, result);
-    // Serial numbers that count a 29 February 1900 are one day ahead after it.
-    if (compensate && serial > double(kJdnFeb28Of1900)) serial -= 1.0;
+    // A time that rounds up to midnight belongs to the next day.  Where the format shows the
+    // date, the value becomes that whole day, so that date, weekday and clock agree (23:59:59.999
+    // is 0:00:00 of the next day).  Times alone still wrap to 0:00:00 and elapsed hours count
+    // on, as the seconds say; negative values with a fraction are not decomposed at all.
+    if ((flags & FMT_FLAG_CALENDAR) && !(flags & FMT_FLAG_ELAPSED) && serial >= 0.0 &&
+        roundsToNextDay(serial))
+        serial = std::floor(serial) + 1.0;
+    // Serial numbers that count a 29 February 1900 are one day ahead after it.  The test is on
+    // the whole day, so that a time of 28 February stays on that day.
+    if (compensate && std::floor(serial) > double(kJdnFeb28Of1900)) serial -= 1.0;
 
     // Only values whose truncation is their floor are decomposed: non-negative values and
     // negative whole numbers.  Negative values with a fraction, and values past 32 bits (whose
@@ -55,7 +63,7 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
         // With the compensation the days up to 28 February 1900 show the weekday of the day
         // before, as the serial numbers that count the leap day do.
         d.weekday = weekdayOf(jdn);
-        if (compensate && serial <= double(kJdnFeb28Of1900))
+        if (compensate && std::floor(serial) <= double(kJdnFeb28Of1900))
             d.weekday = (d.weekday + kDaysInWeek - 1) % kDaysInWeek;
     }
 

@@ -30,8 +30,14 @@ uint16_t fillOf(uint32_t code) {
     return 0;  // the optional digit shows nothing
 }
 
+// Notes where the number's digits begin: a carry out of the first of them leaves the number.
+void markFirstDigit(FormatState &s) {
+    if (s.walk.firstDigit == kNoOutputIndex) s.walk.firstDigit = s.out;
+}
+
 // Copies the next integer digit from the digit text.
 void copyIntegerDigit(FormatState &s) {
+    markFirstDigit(s);
     putUnit(s, s.digits.text[s.walk.read++]);
     --s.walk.intDigitsLeft;
 }
@@ -63,7 +69,9 @@ void writeIntegerPlaceholder(FormatState &s, uint16_t fill) {
     TokenWalk &w = s.walk;
     const bool blankForZero = fill == ' ' && s.req.value == 0.0;
     if (w.intDigitsLeft < w.intPlaceholdersLeft || w.intDigitsLeft <= 0 || blankForZero) {
+        if (fill == '0') markFirstDigit(s);
         if (fill) putUnit(s, fill);
+        if (fill == ' ') w.blankFillEnd = s.out;
     } else {
         copyIntegerDigit(s);
     }
@@ -128,6 +136,7 @@ void writeDecimalPoint(FormatState &s) {
     }
     copyRemainingIntegerDigits(s);
     groupIfPending(s);
+    w.intEnd = s.out;
     putUnit(s, uint8_t(s.settings.decimalSep));
     // Over the "." of the digit text.  A fraction of nines carried into the integer part takes
     // the point away ("5E-07" for 4.99999...E-07): then there is nothing to step over, and
@@ -183,6 +192,7 @@ void writeExponent(FormatState &s) {
         w.fracDigitsLeft = 0;
     }
     while (w.read < d.length && d.text[w.read] != 'E') ++w.read;
+    if (w.inInteger) w.intEnd = s.out;
     for (int32_t k = 0; k < 2 && w.read < d.length; ++k) putUnit(s, d.text[w.read++]);
     w.inExponent = true;
     w.inInteger = false;
@@ -239,6 +249,9 @@ void startWalk(FormatState &s) {
     w.start = s.out;
     w.limit = writeBound(s.req.capacity);
     w.groupStart = s.out;
+    w.firstDigit = kNoOutputIndex;
+    w.blankFillEnd = s.out;
+    w.intEnd = kNoOutputIndex;
     w.inInteger = true;
     w.inExponent = false;
     w.groupPending = false;
@@ -249,7 +262,16 @@ void startWalk(FormatState &s) {
 
 void interpretTokens(FormatState &s) {
     startWalk(s);
-    if (!writePlainNumber(s)) walkTokens(s);
+    switch (s.facts.shape.route) {
+    case ProgramRoute::kFixed:
+        if (writePlainNumber(s)) return;
+        break;
+    case ProgramRoute::kScientific:
+        if (writePlainScientific(s)) return;
+        break;
+    case ProgramRoute::kWalk: break;
+    }
+    walkTokens(s);
 }
 
 void walkTokens(FormatState &s) {

@@ -49,7 +49,16 @@ void startWalk(FormatState &s);
 // walk then writes the text.
 bool writePlainNumber(FormatState &s);
 
-// The token walk after startWalk, for every program (interpretTokens tries the plain route
+// The decimal point (when the program has one) and the fraction placeholders of a plain
+// program, from the digit text at s.walk.read on, rounded where the shown fraction ends; leaves
+// s.walk.read after the fraction digits.
+void writePlainFraction(FormatState &s, const ProgramShape &p);
+
+// The plain scientific number ("0.00E+00", "##0.0E+0" and their kin) in one pass, after the
+// walk has started; false, having written nothing, for every other program or call.
+bool writePlainScientific(FormatState &s);
+
+// The token walk after startWalk, for every program (interpretTokens tries the one-pass routes
 // first).
 void walkTokens(FormatState &s);
 

@@ -1,11 +1,14 @@
 // FMTFormatDateTime: a date, a time or both from a day number, by display type, flags and field
 // order.  Each shown field lands in the slot of its position; the slots are joined in order,
 // each followed by the date separator (between two date fields) or a blank.
+#include <cmath>
 #include <cstring>
 
+#include "calendar/calendar.h"
 #include "fixed/date_time_call.h"
 #include "fixed/fixed_options.h"
 #include "host/host_services.h"
+#include "text/localized_string.h"
 
 namespace qv {
 
@@ -38,11 +41,11 @@ bool clockInRange(const DateTimeCall &c) {
 }
 
 void clockFromSeconds(DateTimeCall &c, uint32_t seconds) {
-    FMTConvertSecondsToTime(seconds, &c.hours, &c.minutes, &c.seconds);
+    secondsToTime(seconds, &c.hours, &c.minutes, &c.seconds);
 }
 
 void clockFromDayFraction(DateTimeCall &c) {
-    int32_t seconds = FMTConvertJulianToSeconds(c.value, &c.hundredths);
+    int32_t seconds = julianToSeconds(c.value, &c.hundredths);
     clockFromSeconds(c, uint32_t(seconds));
 }
 
@@ -54,8 +57,10 @@ int32_t decompose(DateTimeCall &c) {
         c.value += double(c.dayOffset);
         // NaN fails both comparisons and is refused with the values out of range.
         if (!(c.value <= kMaxDayNumber && c.value >= -kMaxDayNumber)) return FMT_STRING_BAD_DATE;
-        FMTConvertJulianToDate(low32(c.value), &c.day, &c.month, &c.year, &c.weekday,
-                               c.dateOptions);
+        // A time that rounds up to midnight shows 0:00:00 of the next day, not of this one.
+        if (type == FMT_DISPLAY_DATE_TIME && c.value >= 0.0 && roundsToNextDay(c.value))
+            c.value = std::floor(c.value) + 1.0;
+        julianToDate(low32(c.value), &c.day, &c.month, &c.year, &c.weekday, c.dateOptions);
         c.haveWeekday = true;
         if (type == FMT_DISPLAY_DATE_TIME) clockFromDayFraction(c);
         if (c.year < 0 || c.month < 1 || c.month > kMonthsPerYear || c.day < 1 ||
@@ -186,12 +191,9 @@ void joinSlots(DateTimeCall &c) {
 
 }  // namespace qv
 
-extern "C" FMT_API void FMTFormatDateTime(FMTContext *context, uint16_t *output, double value,
-                                          uint32_t displayType, uint32_t flags,
-                                          int32_t fieldOrder, uint32_t dayOffset,
-                                          int32_t dateOptions, double scale,
-                                          FMTHandle optionHandle) {
-    using namespace qv;
+void qv::formatDateTime(FMTContext *context, uint16_t *output, double value, uint32_t displayType,
+                        uint32_t flags, int32_t fieldOrder, uint32_t dayOffset,
+                        int32_t dateOptions, double scale, FMTHandle optionHandle) {
     DateTimeCall c;
     std::memset(&c, 0, sizeof c);
     c.context = context;
@@ -209,7 +211,7 @@ extern "C" FMT_API void FMTFormatDateTime(FMTContext *context, uint16_t *output,
     c.wholeNumber = isWholeNumber(c.value);
 
     if (int32_t error = decompose(c)) {
-        FMTGetLOString(error, output, kErrorLimit);
+        localizedString(error, output, kErrorLimit);
         return;
     }
     placeFields(c);
@@ -217,4 +219,13 @@ extern "C" FMT_API void FMTFormatDateTime(FMTContext *context, uint16_t *output,
     buildFieldTexts(c);
     fillSlots(c);
     joinSlots(c);
+}
+
+extern "C" FMT_API void FMTFormatDateTime(FMTContext *context, uint16_t *output, double value,
+                                          uint32_t displayType, uint32_t flags,
+                                          int32_t fieldOrder, uint32_t dayOffset,
+                                          int32_t dateOptions, double scale,
+                                          FMTHandle optionHandle) {
+    qv::formatDateTime(context, output, value, displayType, flags, fieldOrder, dayOffset,
+                       dateOptions, scale, optionHandle);
 }

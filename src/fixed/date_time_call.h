@@ -71,6 +71,11 @@ struct DateTimeCall {
     int32_t length;  // units of the output before its terminator
 };
 
+// FMTFormatDateTime, as the library calls it itself.
+void formatDateTime(FMTContext *context, uint16_t *output, double value, uint32_t displayType,
+                    uint32_t flags, int32_t fieldOrder, uint32_t dayOffset, int32_t dateOptions,
+                    double scale, FMTHandle optionHandle);
+
 // Writes the field texts (time, day, month, year, weekday) from the fields and flags.
 void buildFieldTexts(DateTimeCall &c);
 

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "calendar/calendar.h"
+#include "decode/value_decoders.h"
+#include "fixed/date_time_call.h"
 #include "fixed/display_scale.h"
 #include "fixed/fixed_options.h"
 #include "fixed/number35_call.h"
 #include "host/host_services.h"
+#include "text/localized_string.h"
 
 extern "C" {
 FMT_API int32_t locDecimal = 0;
@@ -66,18 +70,18 @@ bool formatNonNumeric(Number35Call &c) {
     uint32_t type = c.type;
     switch (type) {
         case FMT_DISPLAY_DOS_DATE:
-            FMTConvertDosDateToSODate(&c.value);
+            dosDateToDayNumber(&c.value);
             type = FMT_DISPLAY_DATE_TIME;
             [[fallthrough]];
         case FMT_DISPLAY_DATE_TIME:
         case FMT_DISPLAY_DATE:
         case FMT_DISPLAY_TIME:
-            FMTFormatDateTime(c.context, c.output, c.value, type, c.flags, c.decimals,
-                              c.dayOffset, c.dateOptions, c.factor, c.optionHandle);
+            formatDateTime(c.context, c.output, c.value, type, c.flags, c.decimals, c.dayOffset,
+                           c.dateOptions, c.factor, c.optionHandle);
             break;
         case FMT_DISPLAY_BOOLEAN:
-            FMTGetLOString(booleanValue(c.value) ? FMT_STRING_TRUE : FMT_STRING_FALSE, c.output,
-                           kBooleanLimit);
+            localizedString(booleanValue(c.value) ? FMT_STRING_TRUE : FMT_STRING_FALSE, c.output,
+                            kBooleanLimit);
             break;
         default: return false;
     }
@@ -167,13 +171,10 @@ void writeSuffix(Number35Call &c) {
 
 }  // namespace qv
 
-extern "C" FMT_API int32_t FMTFormatNumber35(FMTContext *context, FMTHandle chunkHandle,
-                                             uint16_t *output, int32_t, int32_t displayItemId,
-                                             double value, int32_t valueItemId,
-                                             uint32_t dayOffset, int32_t dateOptions, int32_t,
-                                             int32_t *colorOut, uint8_t *scratch,
-                                             FMTHandle optionHandle) {
-    using namespace qv;
+int32_t qv::formatNumber35(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,
+                           int32_t displayItemId, double value, int32_t valueItemId,
+                           uint32_t dayOffset, int32_t dateOptions, int32_t *colorOut,
+                           uint8_t *scratch, FMTHandle optionHandle) {
     Number35Call c;
     std::memset(&c, 0, sizeof c);
     c.context = context;
@@ -199,7 +200,7 @@ extern "C" FMT_API int32_t FMTFormatNumber35(FMTContext *context, FMTHandle chun
     c.value = value;
     if (context) {
         c.value = 0.0;  // a value item that cannot be read shows 0
-        FMTDataVal(c.chunkHandle, valueItemId, &c.value);
+        readValueItem(c.chunkHandle, valueItemId, &c.value);
     }
     c.factor = displayScale(c.flags);
     if (c.type == FMT_DISPLAY_PERCENT) c.factor *= kPercentFactor;
@@ -217,4 +218,14 @@ extern "C" FMT_API int32_t FMTFormatNumber35(FMTContext *context, FMTHandle chun
     writeSuffix(c);
     output[c.out] = 0;
     return c.out;
+}
+
+extern "C" FMT_API int32_t FMTFormatNumber35(FMTContext *context, FMTHandle chunkHandle,
+                                             uint16_t *output, int32_t, int32_t displayItemId,
+                                             double value, int32_t valueItemId,
+                                             uint32_t dayOffset, int32_t dateOptions, int32_t,
+                                             int32_t *colorOut, uint8_t *scratch,
+                                             FMTHandle optionHandle) {
+    return qv::formatNumber35(context, chunkHandle, output, displayItemId, value, valueItemId,
+                              dayOffset, dateOptions, colorOut, scratch, optionHandle);
 }

@@ -85,6 +85,12 @@ struct Number35Call {
 // places, rounds, inserts the decimal separator, writes the exponent, trims the General format.
 void layoutNumber(Number35Call &c);
 
+// FMTFormatNumber35 without its two unused arguments.
+int32_t formatNumber35(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,
+                       int32_t displayItemId, double value, int32_t valueItemId,
+                       uint32_t dayOffset, int32_t dateOptions, int32_t *colorOut,
+                       uint8_t *scratch, FMTHandle optionHandle);
+
 }  // namespace qv
 
 #endif

@@ -6,6 +6,7 @@
 #include "fixed/byte_text.h"
 #include "fixed/number35_call.h"
 #include "host/host_services.h"
+#include "text/digit_string.h"
 
 namespace qv {
 
@@ -57,14 +58,14 @@ void chooseGeneral(Number35Call &c) {
 // "0" (nothing is left to round them by).  Returns 1 when the rounding carried out of the first.
 int32_t roundDigits(char *to, const char *digits, int32_t count) {
     const int32_t kept = std::min(count, kEcvtDigits);
-    const int32_t carry = FMTRoundCopy(to, digits, kept);
+    const int32_t carry = roundCopy(to, digits, kept);
     std::memset(to + kept, '0', size_t(count - kept));
     to[count] = 0;
     return carry;
 }
 
 void insertSeparator(Number35Call &c, int32_t index) {
-    FMTInsertCh(c.layout, c.settings.decimalSep, uint16_t(index));
+    insertChar(c.layout, c.settings.decimalSep, uint16_t(index));
     c.separatorIndex = index;
 }
 
@@ -90,8 +91,8 @@ void layoutScientific(Number35Call &c) {
 void layoutLargeFixed(Number35Call &c) {
     const int32_t d = c.decimal;
     if (d + c.places > kEcvtDigits) c.places = 0;
-    if (FMTRoundCopy(c.layout, c.digitCopy, d + c.places)) {
-        FMTInsertCh(c.layout, '1', 0);
+    if (roundCopy(c.layout, c.digitCopy, d + c.places)) {
+        insertChar(c.layout, '1', 0);
         ++c.decimal;
     }
     if (c.places != 0) insertSeparator(c, c.decimal);

@@ -17,8 +17,7 @@ int lowerCaseIf(bool lower, uint16_t *output, int count) {
 
 }  // namespace
 
-extern "C" FMT_API int FMTGenerateCounterNumber(const FMTCounterFormat *format, uint16_t *output,
-                                                int32_t number) {
+int qv::counterLabel(const FMTCounterFormat *format, uint16_t *output, int32_t number) {
     uint32_t flags = format->styleFlags;
     uint32_t style = flags & FMT_COUNTER_STYLE_MASK;
     bool lower = (flags & FMT_COUNTER_LOWER_CASE) != 0;
@@ -45,4 +44,9 @@ extern "C" FMT_API int FMTGenerateCounterNumber(const FMTCounterFormat *format, 
         return count + qv::decimalNumeral(output + count, number);
     }
     }
+}
+
+extern "C" FMT_API int FMTGenerateCounterNumber(const FMTCounterFormat *format, uint16_t *output,
+                                                int32_t number) {
+    return qv::counterLabel(format, output, number);
 }

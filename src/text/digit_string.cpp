@@ -40,6 +40,27 @@ int32_t qv::roundCopy(uint16_t *destination, const uint16_t *source, int32_t n) 
     return roundCopyOf(destination, source, n);
 }
 
+void qv::insertChar(char *text, char ch, uint16_t position) {
+    size_t length = std::strlen(text);
+    size_t at = position <= length ? position : length;  // past the end: append
+    std::memmove(text + at + 1, text + at, length - at + 1);
+    text[at] = ch;
+}
+
+void qv::insertUnit(uint16_t *text, uint16_t unit, uint16_t position, uint16_t length) {
+    size_t at = position <= length ? position : length;
+    std::memmove(text + at + 1, text + at, (size_t(length) - at + 1) * sizeof(uint16_t));
+    text[at] = unit;
+}
+
+int32_t qv::appendBytesAsUnits(uint16_t *destination, const char *source) {
+    uint16_t *end = destination + UTwstrlen(destination);
+    int32_t n = 0;
+    for (; source[n]; ++n) end[n] = static_cast<unsigned char>(source[n]);
+    end[n] = 0;
+    return n;
+}
+
 extern "C" {
 
 FMT_API int32_t FMTRoundCopy(char *destination, const char *source, int32_t n) {
@@ -51,24 +72,15 @@ FMT_API int32_t FMTRoundCopyW(uint16_t *destination, const uint16_t *source, int
 }
 
 FMT_API void FMTInsertCh(char *text, char ch, uint16_t position) {
-    size_t length = std::strlen(text);
-    size_t at = position <= length ? position : length;  // past the end: append
-    std::memmove(text + at + 1, text + at, length - at + 1);
-    text[at] = ch;
+    qv::insertChar(text, ch, position);
 }
 
 FMT_API void FMTInsertChW(uint16_t *text, uint16_t unit, uint16_t position, uint16_t length) {
-    size_t at = position <= length ? position : length;
-    std::memmove(text + at + 1, text + at, (size_t(length) - at + 1) * sizeof(uint16_t));
-    text[at] = unit;
+    qv::insertUnit(text, unit, position, length);
 }
 
 FMT_API int32_t FMTstrcatBtoW(uint16_t *destination, const char *source) {
-    uint16_t *end = destination + UTwstrlen(destination);
-    int32_t n = 0;
-    for (; source[n]; ++n) end[n] = static_cast<unsigned char>(source[n]);
-    end[n] = 0;
-    return n;
+    return qv::appendBytesAsUnits(destination, source);
 }
 
 }  // extern "C"

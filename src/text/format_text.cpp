@@ -3,6 +3,7 @@
 #include "engine/engine_steps.h"
 #include "fmt.h"
 #include "host/host_services.h"
+#include "text/format_text.h"
 
 namespace {
 
@@ -98,10 +99,8 @@ bool applyFormat(FMTHandle handle, int32_t id, const TextRun &cell, uint16_t *ou
 
 }  // namespace
 
-extern "C" FMT_API int FMTFormatText(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,
-                                     int32_t reserved, int32_t formatId, int32_t itemId,
-                                     uint32_t flags) {
-    (void)reserved;
+int qv::formatText(FMTContext *context, FMTHandle chunkHandle, uint16_t *output, int32_t formatId,
+                   int32_t itemId, uint32_t flags) {
     FMTHandle handle = chunkHandle;
     if (handle == 0 && context) handle = context->words[FMT_CONTEXT_CHUNK_HANDLE];
     if (handle == 0) return 0;
@@ -122,4 +121,11 @@ extern "C" FMT_API int FMTFormatText(FMTContext *context, FMTHandle chunkHandle,
     // A format that contributes no text at all shows the cell as it is.
     if (at == 0 && !copyCellText(handle, cell, output, &at)) return 0;
     return int(at);
+}
+
+extern "C" FMT_API int FMTFormatText(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,
+                                     int32_t reserved, int32_t formatId, int32_t itemId,
+                                     uint32_t flags) {
+    (void)reserved;
+    return qv::formatText(context, chunkHandle, output, formatId, itemId, flags);
 }

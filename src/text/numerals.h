@@ -6,8 +6,12 @@
 
 #include <stdint.h>
 
+#include "fmt.h"
+
 namespace qv {
 
+// FMTGenerateCounterNumber: the label of `number` in the counter's style.
+int counterLabel(const FMTCounterFormat *format, uint16_t *output, int32_t number);
 // The digits of `number`; a negative number is "-" and the digits of its magnitude.
 // At most 11 units ("-2147483648").
 int decimalNumeral(uint16_t *output, int32_t number);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine_steps.h"
+#include "engine/format_cache.h"
 #include "test_support.h"
 
 namespace {
@@ -20,22 +21,23 @@ struct Compiled {
     FMTCompiledFormat record;
     int32_t attribute;
     int32_t color;
-    bool redirected;
+    bool finished;  // a failed walk ended the call
 };
 
-Compiled compile(Store &store, int32_t formatId, FMTHandle cacheKey = 0, int32_t attributeIn = 0) {
+Compiled compile(Store &store, int32_t formatId, FMTHandle cacheKey = 0, int32_t attributeIn = 0,
+                 double value = 1.0) {
     static uint16_t output[512];
     static uint16_t digits[300];
     Compiled c{};
     c.attribute = attributeIn;
     c.color = -1;
     qv::FormatState s{};
-    s.req = qv::NumberRequest{nullptr, store.handle(), output, 256, formatId, 1.0, 0, 0, 0,
+    s.req = qv::NumberRequest{nullptr, store.handle(), output, 256, formatId, value, 0, 0, 0,
                               &c.attribute, &c.color, cacheKey, digits, 256, 0};
     int32_t itemsLeft = qv::kMaxItemWalk;
     s.itemsLeft = &itemsLeft;
     int32_t result = 0;
-    c.redirected = qv::obtainCompiledFormat(s, &result);
+    c.finished = qv::obtainCompiledFormat(s, &result);
     c.record = s.format;
     return c;
 }
@@ -201,16 +203,34 @@ TEST(Cache, CompilesOnceAndReusesTheRecord) {
     EXPECT_EQ(local.record.self, 0u);
 }
 
-TEST(Cache, RecordsWithConditionsAreNotKept) {
+TEST(Cache, RecordsKeepTheConditionsTheyPassedOver) {
     Store store;
-    // A condition that does not hold is passed over, but the record is not cached, so that the
-    // conditions are evaluated again for the next value.
-    int32_t id = store.format({I(FMT_ITEM_CONDITION, FMT_COND_NEVER, 0, 1), T(256)});
     const FMTHandle key = 0xC0FFEF;
-    Compiled c = compile(store, id, key);
-    EXPECT_FALSE(c.redirected);
+    // "00" through the tag table for values below 0; "0" for the others.
+    const int32_t target = store.format({T(256), T(256)});
+    store.tag(target, FMT_TAG_NUMBER_FORMAT, 5);
+    const int32_t id = store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, 0, 5);
+    store.doubleValue(0.0);
+    store.format({T(256)});
+    compile(store, target, key);
+
+    Compiled c = compile(store, id, key, 0, 1.0);
+    EXPECT_FALSE(c.finished);
     EXPECT_EQ(c.record.tokenCount, 1);
-    EXPECT_EQ(UTCacheRetrieve(id, key), nullptr);
+    const auto *block = static_cast<const qv::CachedFormat *>(UTCacheRetrieve(id, key));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(c.record.self, reinterpret_cast<uintptr_t>(block));
+    ASSERT_EQ(block->conditionCount, 1);
+    EXPECT_EQ(block->conditions[0].op, FMT_COND_LESS);
+    EXPECT_EQ(block->conditions[0].target, target);
+    EXPECT_EQ(block->facts.shape.route, qv::ProgramRoute::kFixed);
+
+    // Both sections come from the cache now: the value still meets the condition, and no item
+    // is read.
+    const int32_t calls = QVCHCallCount(store.handle());
+    EXPECT_EQ(compile(store, id, key, 0, -1.0).record.tokenCount, 2);
+    EXPECT_EQ(compile(store, id, key, 0, 2.0).record.tokenCount, 1);
+    EXPECT_EQ(QVCHCallCount(store.handle()), calls);
 }
 
 TEST(Cache, CachedAttributeAndColourStillGoBack) {

@@ -270,6 +270,9 @@ TEST_F(DateSteps, AmPmTexts) {
         // Neither form reads past its 8-byte field, whatever the length claims.
         {{'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A'}, {'P'}, 0, 2, 37990.25, "AAAAAAAA"},
         {{0, 'a', 0, 'b', 0, 'c', 0, 'd'}, {'P'}, 1000000, 2, 37990.25, "abcd"},
+        // A 0 unit ends a UTF-16 text, as in the fixed date formatter.
+        {{0, 'a', 0, 0, 0x53, 0x48}, {'P'}, 6, 2, 37990.25, "a"},
+        {{0, 0, 0, 'a'}, {'P'}, 4, 2, 37990.25, ""},
         {{}, {}, 0, 0, kMonday, ""},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,7 @@
-// The plain fixed-layout route of the token interpreter against the token walk: for a table of
-// plain programs and many values, in two locales, both must write the same units; programs that
-// only look plain must be left to the walk.  Also the bound on the generated digits that the
-// layout trusts: past it UTecvt gives only "0"s.
+// The one-pass routes of the token interpreter (plain fixed layout, plain scientific) against
+// the token walk: for a table of programs and many values, in two locales, both must write the
+// same units; programs that only look plain must be left to the walk.  Also the bound on the
+// generated digits that the layout trusts: past it UTecvt gives only "0"s.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,16 +24,17 @@ using qvtest::T;
 
 constexpr int32_t kZero = FMT_TOKEN_DIGIT_ZERO, kHash = FMT_TOKEN_DIGIT_OPTIONAL,
                   kBlank = FMT_TOKEN_DIGIT_SPACE, kPoint = FMT_TOKEN_DECIMAL_POINT,
-                  kComma = FMT_TOKEN_THOUSANDS, kPercent = FMT_TOKEN_PERCENT;
+                  kComma = FMT_TOKEN_THOUSANDS, kPercent = FMT_TOKEN_PERCENT,
+                  kExp = FMT_TOKEN_EXPONENT;
 constexpr uint32_t kBufferUnits = 512;
 
 struct Program {
     const char *name;
     std::vector<Piece> pieces;
-    bool plain;  // the plain route takes it
+    bool plain;  // the one-pass route takes it
 };
 
-std::vector<Program> programs() {
+std::vector<Program> fixedPrograms() {
     return {
         {"#,##0.00", {T(kHash), T(kComma), T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kZero)}, true},
         {"0", {T(kZero)}, true},
@@ -56,8 +57,34 @@ std::vector<Program> programs() {
         {"0.0,0", {T(kZero), T(kPoint), T(kZero), T(kComma), T(kZero)}, false},
         {".00 (no integer placeholder)", {T(kPoint), T(kZero), T(kZero)}, false},
         {"0.0 x 0", {T(kZero), T(kPoint), T(kZero), L(" x "), T(kZero)}, false},
+        {"# ##0", {T(kHash), L(" "), T(kHash), T(kHash), T(kZero)}, false},
+        // Carries that stop at text among the fraction digits of a grouped number.
+        {",.#  ?00 ab", {T(kComma), T(kPoint), T(kHash), L("  "), T(kBlank), T(kZero), T(kZero), L(" "), L("ab")}, false},
+        {"#0,0#.#x?#0", {T(kHash), T(kZero), T(kComma), T(kZero), T(kHash), T(kPoint), T(kHash), L("x"), T(kBlank), T(kHash), T(kZero)}, false},
+        {"#0,0#.#,?#0", {T(kHash), T(kZero), T(kComma), T(kZero), T(kHash), T(kPoint), T(kHash), L(","), T(kBlank), T(kHash), T(kZero)}, false},
     };
 }
+
+std::vector<Program> scientificPrograms() {
+    return {
+        {"0.00E+00", {T(kZero), T(kPoint), T(kZero), T(kZero), T(kExp), T(kZero), T(kZero)}, true},
+        {"##0.0E+0", {T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero)}, true},
+        {"0E+0", {T(kZero), T(kExp), T(kZero)}, true},
+        {"0.E+00 (point, no fraction)", {T(kZero), T(kPoint), T(kExp), T(kZero), T(kZero)}, true},
+        {"0.0#E+ (no exponent placeholder)", {T(kZero), T(kPoint), T(kZero), T(kHash), T(kExp)}, true},
+        {"??0.0??E+?#0", {T(kBlank), T(kBlank), T(kZero), T(kPoint), T(kZero), T(kBlank), T(kBlank), T(kExp), T(kBlank), T(kHash), T(kZero)}, true},
+        {"x 0.000E+000 m", {L("x "), T(kZero), T(kPoint), T(kZero), T(kZero), T(kZero), T(kExp), T(kZero), T(kZero), T(kZero), L(" m")}, true},
+        {"0?#0.00E+0 (a zero fill before the blanks)", {T(kZero), T(kBlank), T(kHash), T(kZero), T(kPoint), T(kZero), T(kZero), T(kExp), T(kZero)}, true},
+        {"#####0.0E+00%", {T(kHash), T(kHash), T(kHash), T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kZero), T(kPercent)}, true},
+        {"#,##0.0E+0 (grouped)", {T(kHash), T(kComma), T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero)}, false},
+        {"0.0E+0E+0 (two exponents)", {T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kExp), T(kZero)}, false},
+        {"0.0 E+00 (literal before E)", {T(kZero), T(kPoint), T(kZero), L(" "), T(kExp), T(kZero), T(kZero)}, false},
+        {".0E+0 (no integer placeholder)", {T(kPoint), T(kZero), T(kExp), T(kZero)}, false},
+        {"0.0E+0.0 (point after E)", {T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kPoint), T(kZero)}, false},
+    };
+}
+
+using Route = bool (*)(qv::FormatState &);
 
 std::vector<double> values() {
     std::vector<double> v = {0.0,    -0.0,       0.5,         0.995,     9.995,       999.995,
@@ -65,7 +92,11 @@ std::vector<double> values() {
                              1e-7,   -1234.5678, 0.0000001,   1e30,      -1e63,
                              1e70,   0.1,        2.0 / 3.0,   1.000001,  0.12399997,
                              9.99999, 99.99999,  4.99999e-7,  999.9999,  0.049,
-                             5.5,    -0.004,     1234567.891, 99999.996, 0.0949999};
+                             5.5,    -0.004,     1234567.891, 99999.996, 0.0949999,
+                             // Carries of the scientific mantissa into the exponent.
+                             9.9999e99, -9.96e-10, 999999.5,  9.995e-100, 5e-324,
+                             1.7976931348623157e308, 1e-5,    0.000999951,
+                             -129.99999, 999999.995, 9999.5};
     std::mt19937_64 rng(7);
     for (int i = 0; i < 1500; ++i) {
         const int decimals = int(rng() % 8);
@@ -107,8 +138,9 @@ void copyPrepared(Prepared &to, const Prepared &from) {
     to.state.req.digitBuffer = to.state.digits.text = to.digits.data();
 }
 
-void compareRoutes(Formatter &f, const char *locale) {
-    for (const Program &program : programs()) {
+void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> &programs,
+                   Route route) {
+    for (const Program &program : programs) {
         int32_t id = -1;
         {
             // Store::format takes an initializer list; add the pieces one by one instead.
@@ -129,7 +161,7 @@ void compareRoutes(Formatter &f, const char *locale) {
             copyPrepared(probe, general);
 
             qv::startWalk(probe.state);
-            const bool tookPlain = qv::writePlainNumber(probe.state);
+            const bool tookPlain = route(probe.state);
             plainCalls += tookPlain;
 
             qv::interpretTokens(plain.state);
@@ -150,14 +182,22 @@ void compareRoutes(Formatter &f, const char *locale) {
     }
 }
 
-TEST(PlainNumber, SameTextAsTheTokenWalk) {
+void compareInBothLocales(const std::vector<Program> &programs, Route route) {
     Formatter f;
-    compareRoutes(f, "en-US");
+    compareRoutes(f, "en-US", programs, route);
     FMTIntlSettings de;
     std::memset(&de, 0, sizeof de);
     ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
     f.setSettings(de);
-    compareRoutes(f, "de-DE");
+    compareRoutes(f, "de-DE", programs, route);
+}
+
+TEST(PlainNumber, SameTextAsTheTokenWalk) {
+    compareInBothLocales(fixedPrograms(), qv::writePlainNumber);
+}
+
+TEST(PlainScientific, SameTextAsTheTokenWalk) {
+    compareInBothLocales(scientificPrograms(), qv::writePlainScientific);
 }
 
 // Past exactDigitBound the generated digits are the padding "0"s, for normal and subnormal

@@ -115,13 +115,18 @@ Result render(Formatter &f, const std::string &code, double value, const Call &c
         r.text = std::string("REFUSED: ") + error.message;
         return r;
     }
-    int32_t formatId = write(f, code);
-    if (formatId == -1) {
+    QVFCPlacement placement;
+    static int32_t key = 1000000;
+    key += 2;
+    if (QVFCWrite(p.get(), f.store.handle(), key, key + 1, &placement) != 0) {
         Result r{};
         r.text = "WRITE FAILED";
         return r;
     }
-    return f.format(formatId, value, call);
+    // As hosts do: a section with trailing-comma scaling gets the value divided by its scale.
+    QVFCScaledValue scaled;
+    QVFCScaleValue(p.get(), value, &scaled);
+    return f.format(placement.formatId + scaled.firstItem, scaled.value, call);
 }
 
 }  // namespace qvtest

@@ -27,12 +27,55 @@ expect "help text" "usage: qvfmt [options] FORMAT [VALUE...]" "$("$q" --help | h
 status "no format" 2 "$q"
 status "unknown option" 2 "$q" --frobnicate 0 1
 status "unknown locale" 2 "$q" --locale xx-XX 0 1
-status "refused code" 2 "$q" '#,##0,' 1
-expect "refusal names the column" "qvfmt: format code, column 6: trailing-comma scaling (a ',' after the last digit placeholder divides by 1000)" \
-  "$("$q" '#,##0,' 1 2>&1 >/dev/null | head -1)"
-expect "refusal shows where" "       ^" "$("$q" '#,##0,' 1 2>&1 >/dev/null | sed -n 3p)"
+status "refused code" 2 "$q" 'h:mm:s' 1
+expect "refusal names the column" "qvfmt: format code, column 6: one-digit seconds s (the engine shows seconds with two digits; write ss)" \
+  "$("$q" 'h:mm:s' 1 2>&1 >/dev/null | head -1)"
+expect "refusal shows where" "       ^" "$("$q" 'h:mm:s' 1 2>&1 >/dev/null | sed -n 3p)"
+expect "trailing-comma scaling" $'123K\n2.5M' "$("$q" '[>=1000000]0.0,,"M";#,##0,"K"' 123456 2500000)"
 expect "explain" "    0  condition   value < bound -> section 2, absolute value" \
   "$("$q" --explain '0;[Red]0' | sed -n 4p)"
+
+"$q" --help >/dev/full 2>/dev/null
+expect "help, output failed (exit status)" 1 "$?"
+expect "help, output failed" "qvfmt: writing the output failed" "$("$q" --help 2>&1 >/dev/full)"
+expect "-h, output failed" "qvfmt: writing the output failed" "$("$q" -h 2>&1 >/dev/full)"
+"$q" --explain '#,##0.00' >/dev/full 2>"$tmp/err"
+expect "explain, output failed (exit status)" 1 "$?"
+expect "explain, output failed" "qvfmt: writing the output failed" "$(cat "$tmp/err")"
+"$q" '0.00' 1 2 >/dev/full 2>"$tmp/err"
+expect "values, output failed (exit status)" 1 "$?"
+expect "values, output failed" "qvfmt: writing the output failed" "$(cat "$tmp/err")"
+
+# --- after "--" nothing is an option ----------------------------------------------------------
+expect "-- ends the options" $'\n\n-5' "$("$q" General -- -h --help -5 2>/dev/null)"
+status "-- ends the options" 1 "$q" General -- -h --help -5
+expect "-- then option-like values are named" \
+  $'qvfmt: value 1: "-h": not a number, date or time\nqvfmt: value 2: "--help": not a number, date or time' \
+  "$("$q" General -- -h --help -5 2>&1 >/dev/null)"
+expect "-- then an option-like text" "--color" "$("$q" --text '@' -- --color)"
+expect "-- then an option-like format code" "qvfmt: format code, column 3: " \
+  "$("$q" -- --x 1 2>&1 | head -1 | cut -c1-30)"
+
+# --- what messages echo of values, codes and arguments ----------------------------------------
+x58=$(printf 'x%.0s' {1..58})
+x59=${x58}x
+expect "echo: control characters and malformed UTF-8 escaped" \
+  'qvfmt: value 1: "a\x1B[31mb\xFF\xC3é\u009B\x7F": not a number, date or time' \
+  "$("$q" 0 "$(printf 'a\e[31mb\xff\xc3\xc3\xa9\xc2\x9b\x7f')" 2>&1)"
+expect "echo: cut after 60 characters, not within one" \
+  "qvfmt: value 1: \"${x59}é...\": not a number, date or time" "$("$q" 0 "${x59}ééé" 2>&1)"
+expect "echo: an escape is not cut" "qvfmt: value 1: \"${x58}...\": not a number, date or time" \
+  "$("$q" 0 "$x58$(printf '\e')x" 2>&1)"
+expect "echo: a line of input" 'qvfmt: line 1: "\x07x": not a number, date or time' \
+  "$(printf '\ax\r\n' | "$q" 0 2>&1)"
+expect "echo: a refused code" $'qvfmt: format code, column 3: a control character (U+001B)\n  0"\\x1B[2J"\n    ^' \
+  "$("$q" "$(printf '0"\e[2J"')" 1 2>&1)"
+expect "echo: a long code around its column" \
+  "  ...${x58:0:47}\"x" "$("$q" "$(printf '%0200d' 0)\"x" 1 2>&1 | sed -n 2p | tr 0 x)"
+expect "echo: the caret under the column" "$(printf '%53s' '^')" \
+  "$("$q" "$(printf '%0200d' 0)\"x" 1 2>&1 | sed -n 3p)"
+expect "echo: an unknown option" "qvfmt: unknown option: --x=\x1B]0;t\x07" \
+  "$("$q" "--x=$(printf '\e]0;t\a')" 2>&1 | head -1)"
 
 # --- format codes, both locales ---------------------------------------------------------------
 expect "two sections" $'1,234,567.89\n(42.50)\n0.00' \
@@ -60,6 +103,10 @@ expect "clean batch exit status" 0 "$?"
 { echo 0.5; head -c 20000 /dev/zero | tr '\0' 7; echo; echo 0.25; } | "$q" '# ?/4' >"$tmp/out" 2>"$tmp/err"
 expect "an overlong line is skipped" $' 2/4\n\n 1/4' "$(cat "$tmp/out")"
 expect "an overlong line is named" "qvfmt: line 2: \"\": a line longer than 16384 bytes" "$(cat "$tmp/err")"
+{ printf '%16384s\r\n' x; printf '%16385s\r\n' x; printf '%16384s\r' x; } |
+  "$q" --text '@"|"' >"$tmp/out" 2>"$tmp/err"
+expect "16384 bytes and CRLF are a line" "16385 0 16385" "$(awk '{ printf "%s%d", (NR > 1 ? " " : ""), length($0) }' "$tmp/out")"
+expect "16385 bytes and CRLF are too long" "qvfmt: line 2: \"\": a line longer than 16384 bytes" "$(cat "$tmp/err")"
 seq 1.5 1 200000.5 | "$q" '# ?/2' >"$tmp/out"
 expect "a long batch streams through" "200000 1/2" "$(tail -1 "$tmp/out")"
 expect "a long batch keeps every line" 200000 "$(wc -l <"$tmp/out")"
@@ -71,6 +118,16 @@ expect "1904 date system" "1/5/2004 " "$("$q" --display date --date-system 1904 
 expect "1904 serial numbers" "1/5/2004 " "$("$q" --display date --date-system 1904 36529)"
 expect "the leap day of 1900" "3/1/1900 " "$("$q" --display date 1900-03-01)"
 expect "times of day" "13:07:09 " "$("$q" --display time 13:07:09)"
+expect "times of day from serials" $'0:00:00 \n0:00:00 \n13:07:09 \n18:00:00 \n18:00:00 \n0:00:00 ' \
+  "$("$q" --display time -- 2004-01-05 37991 2004-01-05T13:07:09 37991.75 -0.25 -1e-20)"
+"$q" --display general 1 1e200 -1e200 1e-200 >"$tmp/out" 2>"$tmp/err"
+expect "beyond the fixed display types (exit status)" 1 "$?"
+expect "beyond the fixed display types: an empty line each" "1|||" "$(paste -sd'|' "$tmp/out")"
+expect "beyond the fixed display types: named" \
+  "qvfmt: value 2: \"1e200\": a number too large or too small for the fixed display types" \
+  "$(head -1 "$tmp/err")"
+expect "beyond the fixed display types: each" 3 "$(wc -l <"$tmp/err")"
+status "fixed beyond the display types" 1 "$q" --display fixed:2 1e130
 status "no 30 February" 1 "$q" --display date 2004-02-30
 status "before the 1900 system" 1 "$q" --display date 1899-12-31
 status "hex is no number" 1 "$q" --display general 0x10
@@ -103,7 +160,7 @@ expect "text section" "Total: 5 units" "$("$q" --text '0;0;0;"Total: "@" units"'
 expect "text without a text section" "as is" "$("$q" --text '0.00' 'as is')"
 expect "text in UTF-8" "«Grüße» €" "$(printf 'Grüße\n' | "$q" --text '"«"@"» €"')"
 printf 'ok\n\xff\n' | "$q" --text '@' >"$tmp/out" 2>"$tmp/err"
-expect "malformed UTF-8 is a bad line" 'qvfmt: line 2: "?": not valid UTF-8' "$(cat "$tmp/err")"
+expect "malformed UTF-8 is a bad line" 'qvfmt: line 2: "\xFF": not valid UTF-8' "$(cat "$tmp/err")"
 seq 1 9000 | "$q" --text '@"!"' >"$tmp/out"
 expect "many texts" "9000!" "$(tail -1 "$tmp/out")"
 

@@ -26,18 +26,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"?0", "258 256 |"},
         Case{"0%", "256 260 |"},
         Case{"0.00E+00", "256 259 256 256 267 256 256 |"},
+        Case{"0.00e+00", "256 259 256 256 267 256 256 |"},  // shown as E+
         Case{"##0.0E+0", "257 257 256 259 256 267 256 |"},
         Case{"\"$\"#,##0.00", "\"$\" 257 266 257 257 256 259 256 256 |"},
         Case{"0\" kg\"", "256 \" kg\" |"},
         Case{"\\$0\\-", "\"$\" 256 \"-\" |"},
         Case{"_(0_)", "\" \" 256 \" \" |"},
         Case{"(000) 000-0000", "\"(\" 256 256 256 \") \" 256 256 256 \"-\" 256 256 256 256 |"},
-        Case{"*-0", "264 \"-\" 256 |"},
-        Case{"*/0", "264 559 256 |"},      // "/" as the repeat's character word
+        Case{"*-0", "256 |"}, Case{"*\xE4\xB8\xAD" "0* ", "256 |"},
         Case{"0\\/0", "256 263 559 256 |"},  // a lone "/" is not a General marker
         Case{"0 / 0", "256 \" / \" 256 |"},  // inside a longer run it stays text
         Case{"[CUR]#,##0.00", "265 257 266 257 257 256 259 256 256 |"},
         Case{"0 [$€]", "256 \" €\" |"},
+        // Locale codes are dropped; the currency text before them stays.
+        Case{"[$€-407] #,##0", "\"€ \" 257 266 257 257 256 |"},
+        Case{"[$-409]0;[$-en-US]0", "IF<:abs>2 B0 256 | M2 256 |"},
+        Case{"[$USD-2]0", "\"USD\" 256 |"},
         Case{"[BOOL]", "268 |"},
         Case{"[MASK]0", "262 256 |"},
         Case{"General", "269 |"},
@@ -63,6 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dd.mm.yyyy", "289 \".\" 291 \".\" 295 |"},
         Case{"\"/\"dd", "263 559 289 |"},
         Case{"[LONGDATE]", "308 |"},
+        // The AM/PM markers of the East Asian built-ins are the AM/PM token.
+        Case{"上午/下午h\"時\"mm\"分\"", "303 298 \"時\" 299 \"分\" |"},
+        Case{"yyyy/m/d 午前/午後h:mm", "295 304 292 304 290 \" \" 303 298 305 299 |"},
+        Case{"오전/오후 h:mm:ss", "303 \" \" 298 305 299 305 301 |"},
+        // The system's long date and time take the place of the codes written after them.
+        Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", "308 |"},
+        Case{"[$-x-sysdate]dddd, mmmm dd, yyyy", "308 |"},
+        Case{"[$-F400]h:mm:ss\\ AM/PM", "298 305 299 305 301 \" \" 303 |"},
+        Case{"[$-x-systime]h:mm:ss AM/PM", "298 305 299 305 301 \" \" 303 |"},
+        Case{"[$-409]mmmm d, yyyy;@", "293 \" \" 290 \", \" 295 | T: 261 |"},
         Case{"[SHORTDATE] hh:mm", "309 \" \" 297 305 299 306 |"}));
 
 // Fractions: the whole part and the fraction become one fraction token.
@@ -84,8 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
              "M2 C3 \"(\" 257 266 257 257 256 259 256 256 \")\" |"},
         Case{"0;-0;\"zero\"", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 \"-\" 256 | M3 \"zero\" |"},
         Case{"0;;", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 306 | M3 306 |"},
+        // Every section empty: numbers show nothing, and the text section is dropped.
+        Case{";;;", "IF<:abs>2 B0 IF=:abs>3 B0 306 | M2 306 | M3 306 |"},
         Case{"0;0;0;\"t:\"@", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 256 | T: \"t:\" 261 |"},
         Case{"0.0;@", "256 259 256 | T: 261 |"},
+        Case{"0;@\"/\"", "256 | T: 261 \"/\" |"},  // a lone "/" is text in the text section
         Case{"@", "269 | T: 261 |"},
         Case{";;;\"n/a\"", "IF<:abs>2 B0 IF=:abs>3 B0 306 | M2 306 | M3 306 | T: \"n/a\" |"},
         Case{"[<100]0;0.0", "IF<:signed>1 B100 256 259 256 | M1 256 |"},
@@ -93,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[>=100]0;[<-2.5]0.0", "IF>=:signed>1 B100 IF<:signed>2 B-2.5 269 | M1 256 | M2 256 259 256 |"},
         Case{"[Red][<=5]0;[Blue][>5]0;0.0",
              "IF<=:signed>1 B5 IF>:signed>2 B5 256 259 256 | M1 C3 256 | M2 C5 256 |"},
-        Case{"[<>0]0;\"zero\"", "IF<>:signed>1 B0 \"zero\" | M1 256 |"}));
+        Case{"[<>0]0;\"zero\"", "IF<>:signed>1 B0 \"zero\" | M1 256 |"},
+        // The zero section: "?" is a blank, "#" and commas nothing, "0" stays a placeholder.
+        Case{"0;0;\"-\"??", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 \"-  \" |"},
+        Case{"0;0;#,##0.0?", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 256 259 256 \" \" |"},
+        Case{"0;0;#", "IF<:abs>2 B0 IF=:abs>3 B0 256 | M2 256 | M3 306 |"},
+        // With explicit conditions the third section takes other values too.
+        Case{"[<0]0;[>9]0;??", "IF<:signed>1 B0 IF>:signed>2 B9 258 258 | M1 256 | M2 256 |"}));
 
 TEST(Items, TextRunsKeepCharactersBeyondTheBasicPlane) {
     EXPECT_EQ(spell("0\"\xF0\x9F\x98\x80\""), "256 \"\xF0\x9F\x98\x80\" |");

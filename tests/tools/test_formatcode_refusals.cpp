@@ -23,9 +23,12 @@ TEST_P(Refusals, NameTheConstructAndItsColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Engine, Refusals,
     testing::Values(
-        Case{"#,##0,", 6, "trailing-comma scaling"},
-        Case{"0.0,", 4, "trailing-comma scaling"},
+        Case{"0.0E+0,", 7, "trailing-comma scaling in a scientific format"},
+        Case{"0,.0", 2, "',' outside the digit placeholders"},
         Case{"0.00E-00", 5, "E-"},
+        Case{"[$-411]ggge\"年\"m\"月\"d\"日\"", 8, "an era name"},
+        Case{"[$-404]e/m/d", 8, "the year of an era"},
+        Case{"0.0e", 4, "an exponent is written E+"},
         Case{"[mm]:ss", 1, "elapsed minutes"},
         Case{"[ss]", 1, "elapsed seconds"},
         Case{"[hh]:mm", 1, "write [h]"},
@@ -50,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0%%", 3, "second '%'"},
         Case{"#,##0\"-\"00", 6, "text between grouped"},
         Case{"\"No 1 \"#,##0", 1, "digits in text before a grouped number"},
-        Case{",0", 1, "outside the digit placeholders"},
-        Case{"*\xE4\xB8\xAD" "0", 1, "beyond U+00FF"}));
+        Case{",0", 1, "outside the digit placeholders"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, Refusals,
@@ -69,10 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[Color57]0", 1, "1 to 56"},
         Case{"[<abc]0", 1, "operator and a number"},
         Case{"[<1e999]0", 1, "out of range"},
-        Case{"[$€-407]0", 1, "locale code"},
+        Case{"[$-1010409]d/m/yyyy", 1, "a calendar or numeral system"},
+        Case{"[$-zz_]0", 1, "the locale code of [$-zz_]"},
+        Case{"[$€-F800]", 1, "currency text with the system's date"},
+        Case{"[$-F800]dddd 0", 14, "'0' beside the system's date"},
+        Case{"[$-F800][$-F400]", 9, "a second system date"},
         Case{"[Red][Blue]0", 6, "second colour"},
         Case{"[<0][>5]0", 5, "second condition"},
-        Case{"\xFF" "0", 1, "malformed UTF-8"}));
+        Case{"\xFF" "0", 1, "malformed UTF-8"},
+        // Control characters, quoted or not: they would reach the output as they are.
+        Case{"0\"\n\"0", 3, "a control character (U+000A)"},
+        Case{"0\t0", 2, "a control character (U+0009)"},
+        Case{"\\\x1B[31m0", 2, "a control character (U+001B)"},
+        Case{"0[$\x7F]", 4, "a control character (U+007F)"},
+        Case{"0;@\"\r\"", 5, "a control character (U+000D)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, Refusals,
@@ -81,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0@", 1, "'0' in the text section"},
         Case{"0;0;0;", 7, "empty text section"},
         Case{"0;0;0;[Red]@", 7, "colour in the text section"},
-        Case{"0;0;0;*-@", 7, "'*' in the text section"},
+        Case{"[Red]@", 1, "the text path gives no colour back"},
+        Case{"0;[Blue]\"n: \"@", 3, "the text path gives no colour back"},
         Case{"0;[<0]0", 3, "needs one in the first"},
         Case{"[<0]0;0;0", 1, "the second needs one too"},
         Case{"[<0]0;[>5]0;[=0]0", 13, "third section"}));

@@ -208,12 +208,13 @@ TEST(Conditions, WithACacheKeyEveryValueStillMeetsTheConditions) {
     for (int32_t id : {tagged, inlined}) {
         EXPECT_EQ(f.format(id, 2.5, call).text, "2 1/2");
         EXPECT_EQ(f.format(id, -2.25, call).text, "2 1/4");
+        // The record is kept with the condition it passed over, which every later value meets.
+        EXPECT_NE(UTCacheRetrieve(id, call.cacheKey), nullptr);
+        EXPECT_EQ(f.format(id, -2.25, call).text, "2 1/4");
         EXPECT_EQ(f.format(id, 2.5, call).text, "2 1/2");
-        // Neither the record passed over nor the one the condition left is kept.
-        EXPECT_EQ(UTCacheRetrieve(id, call.cacheKey), nullptr);
     }
-    // The target sections are cached; release them so that a leak check sees only blocks that
-    // were allocated and then abandoned.
+    // Release the cached sections, so that a leak check sees only blocks that were allocated and
+    // then abandoned.
     QVUTCacheClear();
 }
 

@@ -234,6 +234,64 @@ TEST_F(DateTime, AmPmTextsAsBytesOrBigEndianUnits) {
     EXPECT_EQ(show(kJan2_1999 + 0.25, c), "6:00 ABCDEFGH 2/Jan ");
 }
 
+// A time that rounds up to midnight shows 0:00:00 of the next day, weekday included; the time
+// type alone wraps to 0:00:00.
+TEST_F(DateTime, TimeRoundedToMidnightIsTheNextDay) {
+    Call dated;
+    dated.type = FMT_DISPLAY_DATE_TIME;
+    dated.flags = FMT_DT_MONTH_NUMBER | FMT_DT_DAY | FMT_DT_YEAR_4 | FMT_DT_TIME_HMS |
+                  FMT_DT_WEEKDAY_NAME2;
+    dated.fieldOrder = order(1, 2, 3, 4, 5);
+    Call clock;
+    clock.type = FMT_DISPLAY_TIME;
+    clock.flags = FMT_DT_TIME_HMS;
+    clock.fieldOrder = order(0, 0, 0, 0, 1);
+    const struct {
+        uint32_t type;
+        double secondsPastMidnight;  // of 2 January 1999, a Saturday
+        const char *text;
+    } cases[] = {
+        {FMT_DISPLAY_DATE_TIME, 86399.6, "Sun 1/3/1999 0:00:00 "},
+        {FMT_DISPLAY_DATE_TIME, 86399.4, "Sat 1/2/1999 23:59:59 "},
+        {FMT_DISPLAY_DATE_TIME, 43200.0, "Sat 1/2/1999 12:00:00 "},
+        {FMT_DISPLAY_TIME, 86399.6, "0:00:00 "},
+    };
+    for (const auto &k : cases) {
+        const Call &c = k.type == FMT_DISPLAY_TIME ? clock : dated;
+        EXPECT_EQ(show(kJan2_1999 + k.secondsPastMidnight / 86400.0, c), k.text)
+            << k.secondsPastMidnight;
+    }
+}
+
+// The number engine's AM/PM token and the fixed formatter's 12-hour clock write the same AM/PM
+// text from the same settings: a UTF-16 text ends at its first 0 unit in both.
+TEST_F(DateTime, AmPmTextIsTheSameInTheNumberEngine) {
+    const struct {
+        const char pm[8];
+        uint32_t pmLength;
+        const char *text;
+    } cases[] = {
+        {{0, 'P', 0, 'M', 0x53, 0x48}, 6, "PM\u5348"},
+        {{0, 'P', 0, 0, 0x53, 0x48}, 6, "P"},
+        {{0, 0, 0, 'M'}, 4, ""},
+        {{'p', 'm'}, 2, "pm"},
+    };
+    qvtest::Formatter f;
+    for (const auto &c : cases) {
+        FMTIntlSettings s = enUS();
+        std::memcpy(s.pmText, c.pm, sizeof c.pm);
+        s.pmLength = c.pmLength;
+        f.setSettings(s);
+        EXPECT_EQ(f.format({qvtest::T(FMT_TOKEN_AMPM)}, 0.75).text, c.text) << c.text;
+        Call clock;
+        clock.type = FMT_DISPLAY_TIME;
+        clock.flags = FMT_DT_TIME_HM_12;
+        clock.fieldOrder = order(0, 0, 0, 0, 1);
+        EXPECT_EQ(show(0.75, clock, nullptr, f.options()), "6:00 " + std::string(c.text) + " ")
+            << c.text;
+    }
+}
+
 TEST_F(DateTime, OutOfRangeValuesShowTheErrorTexts) {
     Call date;
     date.flags = FMT_DT_DAY;

@@ -108,6 +108,101 @@ TEST(NumericTokens, RoundingCarries) {
     });
 }
 
+// A carry steps over literal text inside the integer part as over the grouping's separators;
+// text in front of the number and the blanks of "?" placeholders still end it.
+TEST(NumericTokens, CarryStepsOverLiteralsInTheIntegerPart) {
+    Formatter f;
+    const std::vector<Piece> spaced = {T(H), L(" "), T(H), T(H), T(Z)};     // # ##0
+    const std::vector<Piece> fourDigits = {T(Z), L(" "), T(Z), T(Z), T(Z)};  // 0 000
+    const std::vector<Piece> ssn = {T(Z), T(Z), T(Z), L("-"), T(Z), T(Z), L("-"),
+                                    T(Z), T(Z), T(Z), T(Z)};                 // 000-00-0000
+    expectCases(f, {
+        {spaced, 999999.995, "1000 000"},
+        {spaced, -999999.995, "-1000 000"},
+        {fourDigits, 9999.5, "10 000"},
+        {fourDigits, 999.5, "1 000"},  // on into the "0" fill in front
+        {ssn, 99999999.5, "100-00-0000"},
+        {ssn, 123456789.5, "123-45-6790"},
+        {{T(Z), L(" x"), T(P), T(Z)}, 9.96, "10 x.0"},  // up to the decimal separator
+        {{T(Z), L(" "), T(Z), T(Z), T(Z), T(P), T(Z), T(Z)}, 9999.999, "10 000.00"},
+        {{L("$"), T(Z), L(" "), T(Z)}, 99.5, "$10 0"},
+        {tokens({Q, Q, Z}), 9.5, "  10"},  // blank fills are not literals inside the number
+        {tokens({Z, Q, Z}), 9.5, "0 10"},
+        {{T(Z), T(P), T(Z), L("x"), T(Z)}, 0.996, "0.9x10"},  // the fraction is not stepped
+    });
+}
+
+// A carry out of the first digit of a scientific mantissa, whatever stands in front of it: the
+// mantissa keeps 1 to k integer digits for an exponent that is a multiple of k (k integer
+// placeholders), so the exponent goes up by k only when the carry makes k + 1 of them.
+TEST(NumericTokens, ScientificCarryRenormalises) {
+    Formatter f;
+    const std::vector<Piece> twoDecimals = tokens({Z, P, Z, Z, E, Z, Z});  // 0.00E+00
+    const std::vector<Piece> engineering = tokens({H, H, Z, P, Z, E, Z});  // ##0.0E+0
+    expectCases(f, {
+        {twoDecimals, 9.9999, "1.00E+01"},
+        {twoDecimals, -9.9999, "-1.00E+01"},
+        {twoDecimals, -9.996e-5, "-1.00E-04"},
+        {{L("x"), T(Z), T(P), T(Z), T(Z), T(E), T(Z), T(Z)}, -9.9999, "-x1.00E+01"},
+        {tokens({Z, E, Z, Z}), -9.6, "-1E+01"},
+        {engineering, 999.96, "1.0E+03"},
+        {engineering, -999.96, "-1.0E+03"},
+        {engineering, 9.995, "10.0E+00"},
+        {engineering, -9.995, "-10.0E+00"},
+        {engineering, 99.96, "100.0E+00"},
+        {engineering, 0.00099996, "1.0E-03"},  // 999.96E-06
+        {engineering, 9.9996e8, "1.0E+09"},
+        {tokens({H, H, Z, E, Z}), 999.6, "1E+03"},
+        // #,##0.0E+0: four integer digits, grouped; the separator goes with the carried digits.
+        {tokens({H, G, H, H, Z, P, Z, E, Z}), 999.96, "1,000.0E+00"},
+        {tokens({H, G, H, H, Z, P, Z, E, Z}), 9999.96, "1.0E+04"},
+    });
+}
+
+// Carries that meet grouping outside the integer part.  Grouping counts from the first digit it
+// saw to the end of the integer part, so a carry that stops at literal text among the fraction
+// digits makes a "1000" there that is not grouped; the thousands separator is stepped over only
+// where grouping put it, so a literal of the same unit in the fraction ends the carry too, and
+// only the separators that grouping wrote change with the setting.  A carry in front of the
+// grouped digits regroups them.
+TEST(NumericTokens, CarriesOutsideTheGroupedIntegerPart) {
+    struct Carry {
+        std::vector<Piece> pieces;
+        double value;
+        const char *withComma;  // thousands separator ","
+        const char *withBlank;  // thousands separator " "
+    };
+    const std::vector<Carry> cases = {
+        // , . # "  " ? 0 0 " " "ab"
+        {{T(G), T(P), T(H), L("  "), T(Q), T(Z), T(Z), L(" "), L("ab")}, 99.99999,
+         "99.9  1000 ab", "99.9  1000 ab"},
+        // # 0 , 0 # . # "x" ? # 0, and with "," for "x"
+        {{T(H), T(Z), T(G), T(Z), T(H), T(P), T(H), L("x"), T(Q), T(H), T(Z)}, -129.99999,
+         "-129.9x1000", "-129.9x1000"},
+        {{T(H), T(Z), T(G), T(Z), T(H), T(P), T(H), L(","), T(Q), T(H), T(Z)}, -129.99999,
+         "-129.9,1000", "-129.9,1000"},
+        // , . # 0 "-" 0 # 0 E # ? 0
+        {{T(G), T(P), T(H), T(Z), L("-"), T(Z), T(H), T(Z), T(E), T(H), T(Q), T(Z)}, 107.9999,
+         "1.07-1000E+02", "1.07-1000E+02"},
+        {tokens({G, P, Z, Z}), 999999.999, "1,000,000.00", "1 000 000.00"},
+        {tokens({G, P, Z, Z}), 99999.999, "100,000.00", "100 000.00"},
+    };
+    Formatter f;
+    FMTIntlSettings comma = f.settings();
+    comma.decimalSep = '.';
+    comma.thousandSep = ',';
+    FMTIntlSettings blank = comma;
+    blank.thousandSep = ' ';
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Carry &c = cases[i];
+        const int32_t id = f.store.format(c.pieces);
+        f.setSettings(comma);
+        EXPECT_EQ(f.format(id, c.value).text, c.withComma) << "case " << i;
+        f.setSettings(blank);
+        EXPECT_EQ(f.format(id, c.value).text, c.withBlank) << "case " << i;
+    }
+}
+
 TEST(NumericTokens, LiteralsAndTexts) {
     Formatter f;
     FMTIntlSettings s = f.settings();

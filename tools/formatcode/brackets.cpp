@@ -96,18 +96,52 @@ Element readCondition(const std::string &text, int32_t column) {
     return e;
 }
 
-// "[$€]" and "[$USD]" are literal currency text; a locale code after "-" would change the
-// settings, which come from the host instead.
+// The locale codes that name the system's own formats rather than a locale.
+constexpr uint32_t kSystemLongDate = 0xF800;
+constexpr uint32_t kSystemTime = 0xF400;
+// A locale number above this carries a calendar or a numeral system in its high bytes.
+constexpr uint32_t kPlainLocaleMax = 0xFFFF;
+
+bool isHex(const std::string &s) {
+    return !s.empty() && s.size() <= 8 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+bool isLanguageTag(const std::string &s) {
+    return !s.empty() && std::isalpha(static_cast<unsigned char>(s[0])) &&
+           s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
+}
+
+// "[$€]", "[$USD]": literal currency text.  "[$€-407]", "[$-409]", "[$-en-US]": the currency text
+// (if any) stays, and the locale after the "-" is dropped: the host's settings decide the
+// separators and names.  "[$-F800]" and "[$-x-sysdate]" name the system's long date,
+// "[$-F400]" and "[$-x-systime]" its time.
 Element readCurrencyText(const std::vector<Char> &inner, int32_t column) {
     Element e{ElementKind::Literal, column, {}};
-    for (size_t i = 1; i < inner.size(); ++i) {
-        if (inner[i].cp == '-')
-            throw CodeError(column, "a locale code in [$...-...] (the settings come from "
-                                    "the host; write the currency text alone)");
-        appendUtf16(e.text, inner[i].cp);
+    size_t i = 1;
+    for (; i < inner.size() && inner[i].cp != '-'; ++i) appendUtf16(e.text, inner[i].cp);
+    if (i == inner.size()) {
+        if (e.text.empty())
+            throw CodeError(column, "an empty [$] (write [$text], or [CUR] for the currency "
+                                    "text of the settings)");
+        return e;
     }
-    if (e.text.empty()) throw CodeError(column, "an empty [$] (write [$text], or [CUR] for the "
-                                                "currency text of the settings)");
+    std::string locale = lowerAscii(std::vector<Char>(inner.begin() + long(i) + 1, inner.end()));
+    uint32_t number = isHex(locale) ? uint32_t(std::strtoul(locale.c_str(), nullptr, 16)) : 0;
+    bool systemDate = locale == "x-sysdate" || (isHex(locale) && number == kSystemLongDate);
+    bool systemTime = locale == "x-systime" || (isHex(locale) && number == kSystemTime);
+    if (systemDate || systemTime) {
+        if (!e.text.empty())
+            throw CodeError(column, "currency text with the system's date or time format");
+        return Element{systemDate ? ElementKind::SystemDate : ElementKind::SystemTime, column, {}};
+    }
+    if (isHex(locale) && number > kPlainLocaleMax)
+        throw CodeError(column, "a calendar or numeral system in the locale code [$" +
+                                    toUtf8(std::vector<Char>(inner.begin() + 1, inner.end())) +
+                                    "] (the engine has the Gregorian calendar and ASCII digits)");
+    if (!isHex(locale) && !isLanguageTag(locale))
+        throw CodeError(column, "the locale code of [$" +
+                                    toUtf8(std::vector<Char>(inner.begin() + 1, inner.end())) +
+                                    "] (a hexadecimal number or a language tag after the '-')");
+    if (e.text.empty()) e.kind = ElementKind::LocaleTag;
     return e;
 }
 

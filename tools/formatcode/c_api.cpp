@@ -1,4 +1,5 @@
 // The C entry points over the C++ compiler: no exception crosses them.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -90,6 +91,27 @@ size_t QVFCExplain(const QVFormatCode *program, const char *code, size_t length,
         buffer[n] = 0;
     }
     return listing.size();
+}
+
+double QVFCSectionScale(const QVFormatCode *program, int32_t section) {
+    if (!program || section < 0 || size_t(section) >= program->program.sections.size()) return 1;
+    return program->program.sections[size_t(section)].scale;
+}
+
+int32_t QVFCScaleValue(const QVFormatCode *program, double value, QVFCScaledValue *out) {
+    if (!program || !out) return -1;
+    const qv::formatcode::Program &p = program->program;
+    double received = value;
+    int32_t section = qv::formatcode::chooseSection(p, value, &received);
+    out->section = section;
+    out->firstItem = 0;
+    out->value = value;
+    double scale = QVFCSectionScale(program, section);
+    if (section >= 0 && scale != 1 && std::isfinite(value)) {
+        out->firstItem = p.sections[size_t(section)].firstItem;
+        out->value = received / scale;
+    }
+    return 0;
 }
 
 int32_t QVFCWrite(const QVFormatCode *program, FMTHandle store, int32_t key, int32_t textKey,

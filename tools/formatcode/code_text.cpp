@@ -1,6 +1,8 @@
 // UTF-8 decoding with columns, and the split of a code into its sections.
 #include "code_text.h"
 
+#include <cstdio>
+
 #include "format_code.h"
 
 namespace qv::formatcode {
@@ -10,6 +12,8 @@ namespace {
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 constexpr char32_t kSurrogateFirst = 0xD800;
 constexpr char32_t kSurrogateLast = 0xDFFF;
+constexpr char32_t kFirstPrintable = 0x20;
+constexpr char32_t kDelete = 0x7F;
 
 }  // namespace
 
@@ -35,8 +39,15 @@ std::vector<Char> decodeUtf8(std::string_view code) {
         }
         if (cp < least || cp > kMaxCodePoint || (cp >= kSurrogateFirst && cp <= kSurrogateLast))
             throw CodeError(column, "malformed UTF-8");
-        // A 0 unit would end the engine's text early.
+        // A 0 unit would end the engine's text early; other control characters would reach the
+        // output as they are (a newline splits one value's line in two, an escape drives the
+        // terminal), quoted or not.
         if (cp == 0) throw CodeError(column, "a NUL character");
+        if (cp < kFirstPrintable || cp == kDelete) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", unsigned(cp));
+            throw CodeError(column, std::string("a control character (") + name + ")");
+        }
         out.push_back(Char{cp, column});
         i += size_t(extra) + 1;
     }

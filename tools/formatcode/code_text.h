@@ -20,7 +20,7 @@ struct SectionText {
     int32_t column;
 };
 
-// Decodes UTF-8; throws CodeError at the column of a malformed sequence or a NUL.
+// Decodes UTF-8; throws CodeError at the column of a malformed sequence or a control character.
 std::vector<Char> decodeUtf8(std::string_view code);
 
 // Splits at the ";" that stand outside quotes, brackets and escapes; throws CodeError for a fifth

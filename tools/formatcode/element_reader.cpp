@@ -94,12 +94,16 @@ private:
                 literal(c.column, ' ');
                 break;
             case '*':
-                simple(ElementKind::Repeat, c.column, follower("'*'").cp);
+                // A fill: the character repeated to fill the column.  Text has no column
+                // width, so a fill shows nothing (the engine's repeat token, which writes a
+                // character once per unit of the value, means something else).
+                follower("'*'");
                 break;
             case '[': {
                 std::vector<Char> inner;
                 for (++i_; c_[i_].cp != ']'; ++i_) inner.push_back(c_[i_]);
-                out_.push_back(readBracket(inner, c.column));
+                Element e = readBracket(inner, c.column);
+                if (e.kind != ElementKind::LocaleTag) out_.push_back(std::move(e));
                 break;
             }
             case ']':
@@ -149,9 +153,30 @@ private:
         out_.push_back(std::move(e));
     }
 
+    // Does the text from i_ on start with `word` exactly?
+    bool startsWithText(const char32_t *word) const {
+        size_t k = 0;
+        for (; word[k]; ++k)
+            if (i_ + k >= c_.size() || c_[i_ + k].cp != word[k]) return false;
+        return true;
+    }
+
+    // The two-text AM/PM markers of the built-in East Asian time formats.
+    bool eastAsianAmPm() {
+        static constexpr const char32_t *kMarkers[] = {U"上午/下午", U"午前/午後", U"오전/오후"};
+        for (const char32_t *m : kMarkers)
+            if (startsWithText(m)) {
+                simple(ElementKind::AmPm, c_[i_].column);
+                i_ += std::char_traits<char32_t>::length(m) - 1;
+                return true;
+            }
+        return false;
+    }
+
     void other() {
         const Char &c = c_[i_];
         char32_t cp = c.cp;
+        if (cp >= 0x80 && eastAsianAmPm()) return;
         if (showsAsItself(cp)) {
             literal(c.column, cp);
         } else if (startsWith("general")) {
@@ -169,6 +194,12 @@ private:
         } else if (lower(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '-') {
             throw CodeError(c.column, "E- (the engine always shows the exponent's sign; "
                                       "write E+)");
+        } else if (lower(cp) == 'g') {
+            throw CodeError(c.column, "g (an era name: the engine has the Gregorian calendar "
+                                      "without eras)");
+        } else if (lower(cp) == 'e') {
+            throw CodeError(c.column, "e (the year of an era: the engine has the Gregorian "
+                                      "calendar without eras; an exponent is written E+)");
         } else if (isDateLetter(cp)) {
             Element e{ElementKind::DateCode, c.column, {}};
             e.ch = lower(cp);
@@ -178,8 +209,6 @@ private:
         } else if (cp >= '1' && cp <= '9') {
             throw CodeError(c.column, "the digit " + quoted(cp) + " needs quotes or a backslash "
                                       "(only 0 is a placeholder)");
-        } else if (cp < 0x20 || cp == 0x7F) {
-            throw CodeError(c.column, "a control character");
         } else if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')) {
             throw CodeError(c.column, "the letter " + quoted(cp) + " needs quotes or a "
                                       "backslash");

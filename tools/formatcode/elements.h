@@ -12,6 +12,7 @@ namespace qv::formatcode {
 
 enum class ElementKind {
     Literal,    // text shown as it is: quoted, escaped, a blank of "_x", or a plain character
+                // (a fill "*x" becomes no element)
     Digit,      // "0", "#" or "?"  (ch)
     Point,      // "."
     Comma,      // ","
@@ -19,7 +20,6 @@ enum class ElementKind {
     Exponent,   // "E+"
     General,    // "General"
     At,         // "@"
-    Repeat,     // "*x"  (ch)
     Slash,      // an unquoted "/": the date separator, or itself in a number
     Colon,      // an unquoted ":": the time separator, or itself in a number
     DateCode,   // a run of d, m, y, h or s  (ch lower-case, count)
@@ -28,6 +28,9 @@ enum class ElementKind {
     Named,      // a bracketed engine token  (code)
     Colour,     // "[Red]", "[Color7]"  (value: palette index)
     Condition,  // "[<100]"  (value: operator, bound)
+    LocaleTag,  // "[$-409]": dropped by the reader (the host's settings decide)
+    SystemDate, // "[$-F800]": the system's long date, in place of the section's codes
+    SystemTime, // "[$-F400]": the system's time, in place of the section's codes
     Fraction,   // "?/?", "??/16" ...  (count: numerator "?"s, value: fixed denominator or 0,
                 // denominatorCount: "?"s of a best-fraction denominator)
 };
@@ -36,7 +39,7 @@ struct Element {
     ElementKind kind;
     int32_t column;
     std::u16string text;  // Literal
-    char32_t ch = 0;      // Digit, Repeat, DateCode
+    char32_t ch = 0;      // Digit, DateCode
     int32_t count = 0;    // DateCode run length; Fraction numerator "?"s
     int32_t value = 0;    // Named code, Colour index, Condition operator, Fraction denominator
     int32_t denominatorCount = 0;

@@ -123,6 +123,13 @@ std::string explain(const Program &p, std::string_view code) {
     std::string out = "format code: " + std::string(code) + "\n";
     out += line("number sections: %d; text section: %s\n", p.numberSections,
                 p.textSectionItem >= 0 ? "yes" : "no (text is shown as it is)");
+    for (size_t k = 0; k < p.sections.size(); ++k) {
+        const NumberSection &n = p.sections[k];
+        if (n.scaleCommas == 0) continue;
+        out += line("section %zu: scale %.17g (%d trailing comma%s): the host divides the value "
+                    "by it and formats from item %d\n",
+                    k, n.scale, n.scaleCommas, n.scaleCommas == 1 ? "" : "s", n.firstItem);
+    }
     out += line("%zu items:\n", p.items.size());
     for (size_t i = 0; i < p.items.size(); ++i) {
         const QVFCItem &it = p.items[i];

@@ -28,6 +28,21 @@ constexpr int kMaxSections = 4;
 // The most number sections; a fourth section is always the text section.
 constexpr int kMaxNumberSections = 3;
 
+// How the engine chooses a number section: a condition on the signed value, and what it passes.
+struct SectionChoice {
+    int32_t op;        // FMT_COND_*
+    double bound;
+    bool passSigned;   // false: the section receives the absolute value
+    int32_t section;
+};
+
+// What a host needs to apply a number section's trailing-comma scale.
+struct NumberSection {
+    double scale = 1;       // the divisor: 1000 for each trailing comma
+    int32_t scaleCommas = 0;
+    int32_t firstItem = 0;  // where the section's own items start (a format by themselves)
+};
+
 struct Program {
     std::vector<QVFCItem> items;
     std::vector<uint16_t> units;
@@ -35,7 +50,13 @@ struct Program {
     int32_t numberSections = 0;        // sections that format numbers (0 to 3)
     int32_t textPlaceholders = 0;      // "@" in the text section
     int32_t textLiteralUnits = 0;      // literal units of the text section
+    std::vector<SectionChoice> choices;   // the conditions at the start, in the engine's order
+    int32_t inlineSection = -1;           // the section of the values no condition takes, or -1
+    std::vector<NumberSection> sections;  // one per number section
 };
+
+// The number section the engine shows `value` with (-1: General), and the value it receives.
+int32_t chooseSection(const Program &program, double value, double *received);
 
 // Compiles a UTF-8 format code; throws CodeError for a refused code.
 Program compile(std::string_view code);

@@ -12,8 +12,6 @@ namespace {
 // token shows only those bits).  The code has no meaning of its own, so compiling it changes no
 // flag and it is never interpreted by itself.
 constexpr int32_t kSlashCharacterCode = 0x200 | '/';
-// The quoted-character and repeat tokens show the low 8 bits of their character word.
-constexpr char32_t kMaxWordCharacter = 0xFF;
 
 }  // namespace
 
@@ -41,7 +39,7 @@ void ItemSink::run(const std::u16string &text, int32_t column) {
 
 void ItemSink::flush() {
     if (pending_.empty()) return;
-    if (pending_ == u"/") {
+    if (pending_ == u"/" && !textSection_) {
         item(FMT_ITEM_TOKEN, FMT_TOKEN_QUOTED_CHAR, 0, pendingColumn_);
         item(FMT_ITEM_TOKEN, kSlashCharacterCode, 0, pendingColumn_);
         countTokens(1, pendingColumn_);  // the literal was counted as one token already
@@ -66,20 +64,6 @@ void ItemSink::token(int32_t code, int32_t column) {
     flush();
     countTokens(1, column);
     item(FMT_ITEM_TOKEN, code, 0, column);
-}
-
-void ItemSink::tokenWithCharacter(int32_t code, char32_t ch, int32_t column) {
-    if (ch > kMaxWordCharacter)
-        throw CodeError(column, "a repeated or quoted character beyond U+00FF (the engine "
-                                "keeps 8 bits of it)");
-    token(code, column);
-    countTokens(1, column);
-    if (ch == '/') {
-        item(FMT_ITEM_TOKEN, kSlashCharacterCode, 0, column);
-    } else {
-        // A run of its own, never merged with the text after it.
-        run(std::u16string(1, char16_t(ch)), column);
-    }
 }
 
 void ItemSink::colour(int32_t index, int32_t column) {

@@ -1,5 +1,5 @@
 // Collects the items of one section: tokens, text runs (adjacent literal text becomes one run),
-// the character words of the quoted-character and repeat tokens, and the colour.  It counts the
+// the character word of a quoted "/", and the colour.  It counts the
 // tokens the engine will compile, and refuses a section beyond the engine's 256.
 #ifndef QV_TOOLS_ITEM_SINK_H
 #define QV_TOOLS_ITEM_SINK_H
@@ -14,12 +14,12 @@ namespace qv::formatcode {
 
 class ItemSink {
 public:
-    ItemSink(std::vector<uint16_t> &units, int32_t section) : units_(units), section_(section) {}
+    // `textSection`: the items are read by FMTFormatText only, where a "/" is plain text.
+    ItemSink(std::vector<uint16_t> &units, int32_t section, bool textSection)
+        : units_(units), section_(section), textSection_(textSection) {}
 
     void text(const std::u16string &units, int32_t column);
     void token(int32_t code, int32_t column);
-    // A token whose next token word is a character: quoted character or repeat.
-    void tokenWithCharacter(int32_t code, char32_t ch, int32_t column);
     void colour(int32_t index, int32_t column);
 
     // Ends the section: flushes pending text and returns its items.
@@ -30,6 +30,7 @@ public:
 private:
     std::vector<uint16_t> &units_;
     int32_t section_;
+    bool textSection_;
     std::vector<QVFCItem> items_;
     std::u16string pending_;
     int32_t pendingColumn_ = 0;

@@ -31,6 +31,8 @@ struct Jump {
     int32_t target;  // section index
 };
 
+constexpr double kThousand = 1000.0;
+
 // Markers name their section: its index + 1.
 int32_t markerKey(int32_t section) { return section + 1; }
 
@@ -107,13 +109,33 @@ Program compile(std::string_view code) {
             if (e.kind == ElementKind::At) textIndex = count - 1;
     }
 
+    int32_t numberCount = textIndex >= 0 ? textIndex : count;
+    // Without explicit conditions the third section is chosen only for 0.
+    bool explicitConditions = false;
+    for (int32_t k = 0; k < numberCount; ++k)
+        for (const Element &e : elements[size_t(k)])
+            explicitConditions |= e.kind == ElementKind::Condition;
+    constexpr int32_t kZeroSection = 2;
+
     Program p;
     std::vector<Section> sections;
-    for (int32_t k = 0; k < count; ++k)
-        sections.push_back(buildSection(texts[size_t(k)], elements[size_t(k)], k,
-                                        k == textIndex, p.units));
-    int32_t numberCount = textIndex >= 0 ? textIndex : count;
+    for (int32_t k = 0; k < count; ++k) {
+        SectionRole role = k == textIndex ? SectionRole::Text
+                           : (k == kZeroSection && !explicitConditions) ? SectionRole::ZeroOnly
+                                                                        : SectionRole::Numbers;
+        sections.push_back(buildSection(texts[size_t(k)], elements[size_t(k)], k, role,
+                                        p.units));
+    }
 
+    // ";;;" hides numbers: three empty number sections.  Text has no way to show nothing (the
+    // text path shows a text unchanged when its format writes nothing), so the empty fourth
+    // section is dropped rather than refused.
+    bool allEmpty = true;
+    for (const SectionText &t : texts) allEmpty &= t.chars.empty();
+    if (allEmpty && textIndex >= 0) {
+        sections.pop_back();
+        textIndex = -1;
+    }
     if (textIndex >= 0 && sections[size_t(textIndex)].items.empty())
         throw CodeError(texts[size_t(textIndex)].column,
                         "an empty text section (the text path shows the text unchanged when "
@@ -130,7 +152,14 @@ Program compile(std::string_view code) {
 
     int32_t inlineSection = -1;
     std::vector<Jump> jumps = chooseJumps(sections, numberCount, &inlineSection);
+    p.sections.resize(size_t(numberCount));
+    for (int32_t k = 0; k < numberCount; ++k) {
+        NumberSection &n = p.sections[size_t(k)];
+        n.scaleCommas = sections[size_t(k)].scaleCommas;
+        for (int32_t c = 0; c < n.scaleCommas; ++c) n.scale *= kThousand;
+    }
     for (const Jump &j : jumps) {
+        p.choices.push_back({j.op, j.bound, j.passSigned, j.target});
         p.items.push_back(layoutItem(FMT_ITEM_CONDITION, j.op | FMT_CONDITION_INLINE_TARGET,
                                      j.passSigned ? FMT_CONDITION_PASS_SIGNED : 0,
                                      markerKey(j.target)));
@@ -138,10 +167,13 @@ Program compile(std::string_view code) {
         bound.bound = j.bound;
         p.items.push_back(bound);
     }
+    p.inlineSection = inlineSection;
+    if (inlineSection >= 0) p.sections[size_t(inlineSection)].firstItem = int32_t(p.items.size());
     append(p, inlineSection >= 0 ? sections[size_t(inlineSection)].items : generalItems(-1));
     p.items.push_back(layoutItem(FMT_ITEM_END));
     for (int32_t k = 0; k < numberCount; ++k) {
         if (k == inlineSection) continue;
+        p.sections[size_t(k)].firstItem = int32_t(p.items.size());
         p.items.push_back(layoutItem(FMT_ITEM_MARKER, FMT_MARKER_INLINE_TARGET, markerKey(k)));
         append(p, sections[size_t(k)].items);
         p.items.push_back(layoutItem(FMT_ITEM_END));
@@ -156,6 +188,33 @@ Program compile(std::string_view code) {
     }
     p.numberSections = numberCount;
     return p;
+}
+
+namespace {
+
+// The engine's comparison of the signed value with a condition's bound.
+bool holds(int32_t op, double v, double bound) {
+    switch (op) {
+        case FMT_COND_LESS: return v < bound;
+        case FMT_COND_GREATER: return v > bound;
+        case FMT_COND_EQUAL: return v == bound;
+        case FMT_COND_LESS_EQUAL: return v <= bound;
+        case FMT_COND_GREATER_EQUAL: return v >= bound;
+        case FMT_COND_NOT_EQUAL: return v != bound;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+int32_t chooseSection(const Program &p, double value, double *received) {
+    *received = value;
+    for (const SectionChoice &c : p.choices)
+        if (holds(c.op, value, c.bound)) {
+            if (!c.passSigned && value < 0) *received = -value;
+            return c.section;
+        }
+    return p.inlineSection;
 }
 
 }  // namespace qv::formatcode

@@ -24,7 +24,6 @@ std::string spelling(const Element &e) {
         case K::Exponent: return "E+";
         case K::General: return "General";
         case K::At: return "@";
-        case K::Repeat: return "'*'";
         case K::Slash: return "'/'";
         case K::Colon: return "':'";
         case K::DateCode: return std::string(size_t(e.count), char(e.ch));
@@ -41,6 +40,9 @@ std::string spelling(const Element &e) {
         case K::Colour: return "a colour";
         case K::Condition: return "a condition";
         case K::Fraction: return "a fraction";
+        case K::SystemDate: return "[$-F800]";
+        case K::SystemTime: return "[$-F400]";
+        case K::LocaleTag: return "a locale code";
     }
     return "?";
 }
@@ -74,7 +76,22 @@ int32_t digitCode(char32_t ch) {
 
 // ---- numbers ----------------------------------------------------------------------------------
 
-void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
+// Is there a digit placeholder of the mantissa (before any E+) from element i on?
+bool digitFollows(const std::vector<Element> &b, size_t i) {
+    for (; i < b.size() && b[i].kind != K::Exponent; ++i)
+        if (b[i].kind == K::Digit) return true;
+    return false;
+}
+bool exponentFollows(const std::vector<Element> &b, size_t i) {
+    for (; i < b.size(); ++i)
+        if (b[i].kind == K::Exponent) return true;
+    return false;
+}
+
+// More trailing commas would divide by more than 1E300.
+constexpr int32_t kMaxScaleCommas = 100;
+
+void buildNumber(const std::vector<Element> &b, ItemSink &sink, int32_t &scaleCommas) {
     // The integer part ends at the point or the exponent.
     size_t intEnd = b.size();
     for (size_t i = 0; i < b.size(); ++i)
@@ -131,19 +148,33 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
                 seenPoint = true;
                 sink.token(FMT_TOKEN_DECIMAL_POINT, e.column);
                 break;
-            case K::Comma:
-                if (i > 0 && isDigitAt(i - 1) && !isDigitAt(i + 1))
-                    throw CodeError(e.column, "trailing-comma scaling (a ',' after the last "
-                                              "digit placeholder divides by 1000)");
+            case K::Comma: {
+                // A run of commas: between integer placeholders it groups; right after the
+                // last placeholder of the mantissa each comma divides by 1000.
+                size_t runStart = i, runEnd = i;
+                while (runStart > 0 && b[runStart - 1].kind == K::Comma) --runStart;
+                while (runEnd + 1 < b.size() && b[runEnd + 1].kind == K::Comma) ++runEnd;
+                bool afterDigit = runStart > 0 && isDigitAt(runStart - 1);
+                if (afterDigit && !isDigitAt(runEnd + 1) && !digitFollows(b, runEnd + 1)) {
+                    if (seenExponent || exponentFollows(b, runEnd + 1))
+                        throw CodeError(e.column, "trailing-comma scaling in a scientific "
+                                                  "format");
+                    if (++scaleCommas > kMaxScaleCommas)
+                        throw CodeError(e.column, "more than " +
+                                                      std::to_string(kMaxScaleCommas) +
+                                                      " trailing commas");
+                    break;
+                }
                 if (seenPoint || seenExponent)
                     throw CodeError(e.column, "',' after the decimal point (grouping belongs "
                                               "between integer placeholders)");
-                if (!(i > 0 && isDigitAt(i - 1) && isDigitAt(i + 1)))
+                if (!(afterDigit && isDigitAt(runEnd + 1)))
                     throw CodeError(e.column, "',' outside the digit placeholders (quote it to "
                                               "show a comma)");
                 if (!groupingWritten) sink.token(FMT_TOKEN_THOUSANDS, e.column);
                 groupingWritten = true;
                 break;
+            }
             case K::Percent:
                 if (seenPercent) throw CodeError(e.column, "a second '%'");
                 seenPercent = true;
@@ -156,9 +187,6 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
                 seenExponent = true;
                 exponentColumn = e.column;
                 sink.token(FMT_TOKEN_EXPONENT, e.column);
-                break;
-            case K::Repeat:
-                sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column);
                 break;
             case K::Named:
                 sink.token(e.value, e.column);
@@ -183,6 +211,25 @@ void buildNumber(const std::vector<Element> &b, ItemSink &sink) {
     }
 }
 
+// A section that only ever receives 0 shows its "?" placeholders as blanks and its "#" as
+// nothing, whatever the layout: so they become that text.  Its grouping and scaling commas have
+// nothing to act on.  The "0" placeholders, the point, "%" and the exponent stay tokens (the
+// point shows the separator of the settings).
+std::vector<Element> asShownForZero(const std::vector<Element> &b) {
+    std::vector<Element> out;
+    bool exponent = false;
+    for (const Element &e : b) {
+        exponent |= e.kind == K::Exponent;
+        if (!exponent && e.kind == K::Digit && e.ch != '0') {
+            if (e.ch == '?') out.push_back(Element{K::Literal, e.column, u" "});
+            continue;
+        }
+        if (!exponent && e.kind == K::Comma) continue;
+        out.push_back(e);
+    }
+    return out;
+}
+
 // ---- General ----------------------------------------------------------------------------------
 
 void buildGeneral(const std::vector<Element> &b, ItemSink &sink) {
@@ -194,8 +241,6 @@ void buildGeneral(const std::vector<Element> &b, ItemSink &sink) {
             sink.token(FMT_TOKEN_GENERAL, e.column);
         } else if (e.kind == K::Percent) {
             sink.token(FMT_TOKEN_PERCENT, e.column);
-        } else if (e.kind == K::Repeat) {
-            sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column);
         } else if (e.kind == K::Named && e.value != FMT_TOKEN_MASK_DIGITS) {
             sink.token(e.value, e.column);
         } else {
@@ -280,7 +325,6 @@ void buildDate(const std::vector<Element> &b, ItemSink &sink) {
                     throw CodeError(e.column, "fractions of a second");
                 sink.text(u".", e.column);
                 break;
-            case K::Repeat: sink.tokenWithCharacter(FMT_TOKEN_REPEAT_CHAR, e.ch, e.column); break;
             case K::DateCode: sink.token(dateToken(b, i), e.column); break;
             case K::AmPm: sink.token(FMT_TOKEN_AMPM, e.column); break;
             case K::Elapsed:
@@ -298,6 +342,33 @@ void buildDate(const std::vector<Element> &b, ItemSink &sink) {
     }
     // The hour tokens show a 12-hour clock unless the format holds the 24-hour token.
     if (hasHour && !hasAmPm) sink.token(FMT_TOKEN_24_HOUR, lastColumn);
+}
+
+// "[$-F800]dddd, mmmm dd, yyyy", "[$-F400]h:mm:ss AM/PM": the codes after the tag show how the
+// writer's system showed its long date or time; here the host's settings show them: the long
+// date token, or hours, minutes and seconds with the settings' AM/PM text.
+void buildSystem(const std::vector<Element> &b, ItemSink &sink) {
+    const Element *tag = nullptr;
+    for (const Element &e : b) {
+        std::u16string text;
+        if (e.kind == K::SystemDate || e.kind == K::SystemTime) {
+            if (tag) throw CodeError(e.column, "a second system date or time format");
+            tag = &e;
+        } else if (!isDateElement(e) && !literalText(e, text) && e.kind != K::Comma &&
+                   e.kind != K::Point) {
+            throw CodeError(e.column, spelling(e) + " beside the system's date or time format");
+        }
+    }
+    int32_t c = tag->column;
+    if (tag->kind == K::SystemDate) {
+        sink.token(FMT_TOKEN_LONG_DATE, c);
+        return;
+    }
+    for (int32_t code : {FMT_TOKEN_HOUR, FMT_TOKEN_TIME_SEP, FMT_TOKEN_MINUTE_2,
+                         FMT_TOKEN_TIME_SEP, FMT_TOKEN_SECOND_2})
+        sink.token(code, c);
+    sink.text(u" ", c);
+    sink.token(FMT_TOKEN_AMPM, c);
 }
 
 // ---- fractions --------------------------------------------------------------------------------
@@ -363,10 +434,11 @@ void buildText(const std::vector<Element> &b, ItemSink &sink, Section &s) {
 }  // namespace
 
 Section buildSection(const SectionText &text, const std::vector<Element> &elements,
-                     int32_t index, bool isText, std::vector<uint16_t> &units) {
+                     int32_t index, SectionRole role, std::vector<uint16_t> &units) {
+    bool isText = role == SectionRole::Text;
     Section s;
     s.column = text.column;
-    ItemSink sink(units, index);
+    ItemSink sink(units, index, role == SectionRole::Text);
     std::vector<Element> body;
     int32_t colour = 0, colourColumn = 0;
     for (const Element &e : elements) {
@@ -387,14 +459,20 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
 
     if (isText) {
         if (colour)
-            throw CodeError(colourColumn, "a colour in the text section (text is shown "
-                                          "without one)");
+            throw CodeError(colourColumn, "a colour in the text section: the text path "
+                                          "gives no colour back, so the text would show "
+                                          "without it");
         if (s.hasCondition) throw CodeError(s.conditionColumn, "a condition in the text section");
         s.kind = SectionKind::Text;
         buildText(body, sink, s);
     } else {
         if (colour) sink.colour(colour, colourColumn);
-        if (any(body, [](const Element &e) { return e.kind == K::Fraction; })) {
+        if (any(body, [](const Element &e) {
+                return e.kind == K::SystemDate || e.kind == K::SystemTime;
+            })) {
+            s.kind = SectionKind::Date;
+            buildSystem(body, sink);
+        } else if (any(body, [](const Element &e) { return e.kind == K::Fraction; })) {
             s.kind = SectionKind::Fraction;
             buildFraction(body, sink);
         } else if (any(body, isDateElement)) {
@@ -403,11 +481,10 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
         } else if (any(body, [](const Element &e) { return e.kind == K::General; })) {
             s.kind = SectionKind::General;
             buildGeneral(body, sink);
-        } else if (body.empty()) {
-            s.kind = SectionKind::Empty;
         } else {
-            s.kind = SectionKind::Number;
-            buildNumber(body, sink);
+            if (role == SectionRole::ZeroOnly) body = asShownForZero(body);
+            s.kind = body.empty() ? SectionKind::Empty : SectionKind::Number;
+            buildNumber(body, sink, s.scaleCommas);
         }
     }
     s.items = sink.finish();

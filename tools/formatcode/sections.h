@@ -22,12 +22,20 @@ struct Section {
     std::vector<QVFCItem> items;  // colour, tokens and text runs, in order
     int32_t placeholders = 0;     // "@" of a text section
     int32_t literalUnits = 0;
+    int32_t scaleCommas = 0;      // trailing commas of a number section: each divides by 1000
 };
 
-// Compiles the elements of section `index`.  `isText` says whether it is the text section.
-// Text units go to `units`.  Throws CodeError for what the engine cannot render.
+// What values a section receives.
+enum class SectionRole {
+    Numbers,   // numbers, by a default or an explicit condition
+    ZeroOnly,  // only 0: the third of three or four sections without explicit conditions
+    Text,      // text, through FMTFormatText
+};
+
+// Compiles the elements of section `index`.  Text units go to `units`.  Throws CodeError for
+// what the engine cannot render.
 Section buildSection(const SectionText &text, const std::vector<Element> &elements,
-                     int32_t index, bool isText, std::vector<uint16_t> &units);
+                     int32_t index, SectionRole role, std::vector<uint16_t> &units);
 
 // The items of a section that shows a number in the General format.
 std::vector<QVFCItem> generalItems(int32_t index);

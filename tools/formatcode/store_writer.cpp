@@ -28,6 +28,8 @@ int32_t writeProgram(const Program &p, FMTHandle store, int32_t key, int32_t tex
             id = QVCHAppendItem(store, it.type, it.words[0], it.words[1], it.words[2]);
         }
         if (id == QVCH_ERROR) return -1;
+        // Hosts reach a section's own items at the first id plus the item's index.
+        if (i > 0 && id != first + int32_t(i)) return -1;
         if (i == 0) first = id;
         if (int32_t(i) == p.textSectionItem) textFirst = id;
     }

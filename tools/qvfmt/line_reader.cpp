@@ -6,10 +6,17 @@ namespace qvfmt {
 
 namespace {
 constexpr size_t kBlock = 1 << 16;
+// A line of the longest length may end in "\r\n": the "\r" is not counted, but is kept.
+constexpr size_t kCarriageReturn = 1;
 }
 
 LineReader::LineReader(std::FILE *stream, size_t maxLine)
-    : stream_(stream), maxLine_(maxLine), buffer_(kBlock + maxLine + 1) {}
+    : stream_(stream), maxLine_(maxLine), buffer_(kBlock + maxLine + kCarriageReturn + 1) {}
+
+LineReader::Status LineReader::statusOf(const char *line, size_t length) const {
+    if (length && line[length - 1] == '\r') --length;
+    return length > maxLine_ ? Status::TooLong : Status::Line;
+}
 
 // Moves the unread bytes to the front and reads what fits behind them.
 bool LineReader::fill() {
@@ -38,9 +45,9 @@ LineReader::Status LineReader::next(const char **line, size_t *length) {
             *line = base + start_;
             *length = at - start_;
             start_ = at + 1;
-            return *length > maxLine_ ? Status::TooLong : Status::Line;
+            return statusOf(*line, *length);
         }
-        if (end_ - start_ > maxLine_) {
+        if (end_ - start_ > maxLine_ + kCarriageReturn) {
             // Too long: skip to the end of this line without keeping it.
             ++number_;
             for (;;) {
@@ -62,7 +69,7 @@ LineReader::Status LineReader::next(const char **line, size_t *length) {
             *line = buffer_.data() + start_;
             *length = end_ - start_;
             start_ = end_;
-            return Status::Line;
+            return statusOf(*line, *length);
         }
         scanned = kept;  // after fill the unread bytes start at 0
     }

@@ -11,7 +11,8 @@ namespace qvfmt {
 
 class LineReader {
 public:
-    // Lines longer than `maxLine` bytes are reported as too long and skipped.
+    // Lines longer than `maxLine` bytes, not counting a "\r" before the "\n", are reported as
+    // too long and skipped.
     LineReader(std::FILE *stream, size_t maxLine);
 
     enum class Status { Line, TooLong, End, Error };
@@ -29,6 +30,7 @@ private:
     bool eof_ = false;
 
     bool fill();
+    Status statusOf(const char *line, size_t length) const;
 };
 
 }  // namespace qvfmt

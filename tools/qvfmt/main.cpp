@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "echo.h"
 #include "line_reader.h"
 #include "options.h"
 #include "renderer.h"
@@ -14,33 +15,11 @@ namespace {
 // Longer lines are refused: no number is that long, and a text's output must fit 16 bits.
 constexpr size_t kMaxLine = 16384;
 
-// Is the text well-formed UTF-8?  (Messages quote values only when it is.)
-bool wellFormed(const std::string &s) {
-    for (size_t i = 0; i < s.size();) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        size_t extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
-                     : (b & 0xF8) == 0xF0 ? 3 : 4;
-        if (extra == 4 || (extra && i + extra >= s.size())) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
 void valueError(const char *where, size_t number, const char *text, size_t length,
                 const char *message) {
-    // Show at most the start of the value, and never a control character.
-    std::string shown;
-    for (size_t i = 0; i < length && shown.size() < 40; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c != '\r') shown += (c < 0x20 || c == 0x7F) ? '?' : char(c);
-    }
-    if (!wellFormed(shown))
-        for (char &c : shown)
-            if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    if (length > 40) shown += "...";
-    std::fprintf(stderr, "qvfmt: %s %zu: \"%s\": %s\n", where, number, shown.c_str(), message);
+    if (length && text[length - 1] == '\r') --length;  // the end of a CRLF line
+    std::fprintf(stderr, "qvfmt: %s %zu: \"%s\": %s\n", where, number,
+                 qvfmt::echo(text, length).c_str(), message);
 }
 
 }  // namespace
@@ -58,7 +37,7 @@ int main(int argc, char **argv) {
     }
     if (options.explain) {
         std::fputs(renderer.explain().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? qvfmt::kExitOk : qvfmt::kExitSomeValuesFailed;
+        return qvfmt::finishOutput();
     }
 
     static qvfmt::Utf8Output out(stdout);
@@ -97,9 +76,6 @@ int main(int argc, char **argv) {
             if (!out.ok()) break;
         }
     }
-    if (!out.flush()) {
-        std::fprintf(stderr, "qvfmt: writing the output failed\n");
-        return qvfmt::kExitSomeValuesFailed;
-    }
+    if (!out.flush()) return qvfmt::outputFailed();
     return failed ? qvfmt::kExitSomeValuesFailed : qvfmt::kExitOk;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "echo.h"
 #include "fmt.h"
 
 namespace qvfmt {
@@ -42,8 +43,8 @@ const char kUsage[] =
     "  --help                 this text\n"
     "\n"
     "Exit status: 0 when every value was formatted, 1 when some value was not (each is named\n"
-    "on standard error with its line and an empty line is written in its place), 2 for a\n"
-    "wrong command line or format code.\n";
+    "on standard error with its line and an empty line is written in its place) or writing\n"
+    "the output failed, 2 for a wrong command line or format code.\n";
 
 struct Named {
     const char *name;
@@ -70,7 +71,8 @@ constexpr uint32_t kScaleShift = 4;
 constexpr int32_t kMaxDecimals = 30;
 
 int usageError(const char *message, const char *what) {
-    std::fprintf(stderr, "qvfmt: %s%s%s\n", message, what ? ": " : "", what ? what : "");
+    std::string shown = what ? ": " + echo(what, std::strlen(what)) : "";
+    std::fprintf(stderr, "qvfmt: %s%s\n", message, shown.c_str());
     std::fprintf(stderr, "Try 'qvfmt --help'.\n");
     return kExitUsage;
 }
@@ -107,6 +109,17 @@ bool parseDisplay(const std::string &arg, Options &o) {
 
 }  // namespace
 
+int outputFailed() {
+    std::fprintf(stderr, "qvfmt: writing the output failed\n");
+    return kExitSomeValuesFailed;
+}
+
+int finishOutput() {
+    // A failed write may have been noticed before the flush, which then has nothing left to do.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return outputFailed();
+    return kExitOk;
+}
+
 int parseOptions(int argc, char **argv, Options &o) {
     std::vector<std::string> positional;
     bool parens = false, mark = false, haveDisplay = false, haveCounter = false, text = false;
@@ -115,9 +128,9 @@ int parseOptions(int argc, char **argv, Options &o) {
         std::string arg = argv[i];
         // Only "--" starts an option, so that "-42.5" is a value.
         if (optionsEnd || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            if (arg == "-h") {
+            if (!optionsEnd && arg == "-h") {
                 std::fputs(kUsage, stdout);
-                return kExitOk;
+                return finishOutput();
             }
             positional.push_back(arg);
             continue;
@@ -142,7 +155,7 @@ int parseOptions(int argc, char **argv, Options &o) {
         };
         if (name == "--help") {
             std::fputs(kUsage, stdout);
-            return kExitOk;
+            return finishOutput();
         } else if (name == "--locale") {
             if (!needValue()) return usageError("--locale needs a name", nullptr);
             if (value != "en-US" && value != "de-DE")

@@ -41,6 +41,12 @@ constexpr int kExitOk = 0;
 constexpr int kExitSomeValuesFailed = 1;
 constexpr int kExitUsage = 2;
 
+// Flushes standard output.  kExitOk, or kExitSomeValuesFailed after a message on standard error
+// when a write failed (a full disk, a closed pipe).
+int finishOutput();
+// The message for a failed write of standard output, and kExitSomeValuesFailed.
+int outputFailed();
+
 // Parses argv into `options`.  Returns -1 to go on, or an exit status when the command line was
 // wrong (a message is on standard error) or --help was answered.
 int parseOptions(int argc, char **argv, Options &options);

@@ -1,8 +1,10 @@
 #include "renderer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "echo.h"
 #include "qv_ch.h"
 #include "qv_context.h"
 #include "qv_da.h"
@@ -131,15 +133,8 @@ bool Renderer::start(std::string &message) {
         if (!program_) {
             message = "format code";
             if (error.column > 0) message += ", column " + std::to_string(error.column);
-            message += ": " + std::string(error.message) + "\n  " + o_.format + "\n  ";
-            // The caret stands under the column (in characters).
-            int32_t column = 1;
-            for (size_t i = 0; i < o_.format.size() && column < error.column; ++i)
-                if ((static_cast<unsigned char>(o_.format[i]) & 0xC0) != 0x80) {
-                    message += ' ';
-                    ++column;
-                }
-            if (error.column > 0) message += '^';
+            message += ": " + std::string(error.message) + "\n" +
+                       echoWithCaret(o_.format, error.column, "  ");
             return false;
         }
     }
@@ -175,9 +170,14 @@ void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
 const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &out) {
     double value;
     if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
+    // Trailing-comma scaling: the section is chosen by the value itself, then formatted alone
+    // with the value divided by its scale.
+    QVFCScaledValue scaled;
+    QVFCScaleValue(program_, value, &scaled);
     uint16_t units[kNumberOutputUnits];
     int32_t attribute = 0, colour = kNoColour;
-    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity, placement_.formatId, value,
+    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity,
+                                placement_.formatId + scaled.firstItem, scaled.value,
                                 dates_.dayOffset, dates_.dateOptions,
                                 FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, store_,
                                 nullptr, 0, optionHandle_);
@@ -214,6 +214,13 @@ const char *Renderer::renderText(const char *text, size_t length, Utf8Output &ou
 const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output &out) {
     double value;
     if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
+    // The time type reads a whole number as a count of seconds and a fraction as a day number.
+    // Values here are day numbers throughout, so the time type gets the time of day alone (a
+    // whole serial is midnight, which reads the same either way).
+    if (o_.displayType == FMT_DISPLAY_TIME) {
+        value -= std::floor(value);
+        if (value >= 1) value = 0;  // a tiny negative value rounds up to the next midnight
+    }
     uint16_t units[kNumberOutputUnits];
     std::memset(units, 0, sizeof units);
     int32_t colour = kNoColour;
@@ -221,6 +228,10 @@ const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output 
                                   dates_.dayOffset, dates_.dateOptions, 0, &colour, scratch_,
                                   optionHandle_);
     if (n < 0 || size_t(n) >= kNumberOutputUnits) n = 0;
+    // The numeric types write at least one digit; nothing means a decimal exponent beyond what
+    // their layout takes.
+    if (n == 0 && o_.displayType <= FMT_DISPLAY_FIXED)
+        return "a number too large or too small for the fixed display types";
     writeColour(colour, out);
     out.units(units, size_t(n));
     out.endLine();

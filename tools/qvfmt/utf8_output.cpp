@@ -39,7 +39,12 @@ void Utf8Output::bytes(const char *text, size_t count) {
 void Utf8Output::text(const char *zeroTerminated) { bytes(zeroTerminated, std::strlen(zeroTerminated)); }
 
 void Utf8Output::units(const uint16_t *text, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+    // A text that fits the buffer whatever its units: its ASCII units go straight in, without a
+    // test for room before each (most texts are ASCII throughout).
+    if (count <= (kSize - used_) / kUnitBytes)
+        for (; i < count && text[i] < 0x80; ++i) buffer_[used_++] = char(text[i]);
+    for (; i < count; ++i) {
         if (kSize - used_ < kUnitBytes) flush();
         uint32_t c = text[i];
         if (c < 0x80) {  // the common case first

@@ -57,6 +57,40 @@ int32_t QVFCTextSectionItem(const QVFormatCode *program);
 /* Units FMTFormatText may write for a text of `textUnits` units through the text section. */
 size_t QVFCTextOutputUnits(const QVFormatCode *program, size_t textUnits);
 
+/* Trailing-comma scaling.  Each "," after the last digit placeholder of a number section
+ * ("#,##0," shows thousands, "0.0,,\"M\"" millions) divides the value that section shows by
+ * 1000.  The engine has no token for it: the compiled items show the value they are given, so
+ * the host divides before the call.  The section is chosen by the unscaled value (a scaled one
+ * could meet another section's condition), and then the chosen section is formatted on its own.
+ *
+ * QVFCSectionScale: the divisor of section `section` (0-based, as QVFCItem.section): 1000 for
+ * each trailing comma (1000, 1e6, ...), 1 for a section without one, for the text section and
+ * for any index that is not a number section. */
+double QVFCSectionScale(const QVFormatCode *program, int32_t section);
+
+/* What to pass to FMTFormatNumber for a value, with the scale applied. */
+typedef struct QVFCScaledValue {
+    int32_t section;   /* the number section that shows the value, or -1 when General does */
+    int32_t firstItem; /* index into QVFCItems of the item to start the format at */
+    double value;      /* the value to pass */
+} QVFCScaledValue;
+
+/* Chooses the section for `value` as the engine does (the signed value against each condition
+ * in turn), and fills *out.  When that section's scale is 1 (and for a value that is not
+ * finite) nothing changes: firstItem is 0 and value is `value`.  Otherwise firstItem is where
+ * the section's own items start (they end at an end item, so they are a format by themselves)
+ * and value is what the engine would hand that section (the absolute value for the default
+ * negative section, the signed value otherwise) divided by the scale.
+ *
+ * A host applies it so:
+ *     QVFCScaledValue s;
+ *     QVFCScaleValue(program, value, &s);
+ *     FMTFormatNumber(..., placement.formatId + s.firstItem, s.value, ...);
+ * QVFCWrite gives the items consecutive ids, so item k of the program has the id
+ * placement.formatId + k.  The compiled-format cache keys on the item id, so one cache key
+ * serves all sections.  Returns 0, or -1 (and *out untouched) when program or out is NULL. */
+int32_t QVFCScaleValue(const QVFormatCode *program, double value, QVFCScaledValue *out);
+
 /* A readable listing of the items (one line each, with the token names and the columns they
  * came from) of the program compiled from `code`, written into buffer (at most size bytes, 0-
  * terminated when size is not 0).  Returns the listing's full length, as snprintf does. */
@@ -70,10 +104,11 @@ typedef struct QVFCPlacement {
     int32_t textFormatId;
 } QVFCPlacement;
 
-/* Appends the items to class 0 of `store` (text units to class 2, bounds to class 17), and tag
- * records (tag FMT_TAG_NUMBER_FORMAT) so that `key` finds the format and, when the code has a
- * text section, `textKey` finds it (the formatId that FMTFormatText takes).  Returns 0, or -1 when
- * the store refused an item. */
+/* Appends the items to class 0 of `store` (text units to class 2, bounds to class 17) with
+ * consecutive ids (item k at placement->formatId + k), and tag records (tag
+ * FMT_TAG_NUMBER_FORMAT) so that `key` finds the format and, when the code has a text section,
+ * `textKey` finds it (the formatId that FMTFormatText takes).  Returns 0, or -1 when the store
+ * refused an item or did not number the items consecutively. */
 int32_t QVFCWrite(const QVFormatCode *program, FMTHandle store, int32_t key, int32_t textKey,
                   QVFCPlacement *placement);
 

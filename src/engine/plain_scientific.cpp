@@ -1,0 +1,106 @@
+// The plain scientific number: the token programs of "0.00E+00", "##0.0E+0", "0E+0 m" and their
+// kin, written in one straight pass instead of token by token.
+//
+// Such a program is literal text (or "%") in front, a run of integer placeholders, optionally a
+// decimal point and fraction placeholders, the exponent token, a run of exponent placeholders
+// and literal text (or "%") behind.  The scientific layout puts as many digits before the point
+// as make the exponent a multiple of the integer-placeholder count, never more than there are
+// placeholders, so for such a program the token walk always ends the same way: in each run the
+// placeholders that outnumber the digits show their fills and the digits follow; the mantissa is
+// rounded where its shown fraction ends (a carry out of the first digit may raise the exponent);
+// the exponent token writes "E", the sign and the exponent digits beyond the placeholders.  This
+// file writes exactly that, with the interpreter's own rounding, and leaves every other program,
+// and every call where a bound could cut the text, to the token walk.
+#include "program_shape.h"
+#include "token_steps.h"
+
+namespace qv {
+
+namespace {
+
+// "E" and the sign, which the exponent token copies from the digit text.
+constexpr int32_t kExponentMarkUnits = 2;
+
+// Writes a run of exponent placeholders [from, to) that shows `count` digits: the placeholders
+// beyond the digits show their fills first; digits beyond the placeholders all show.  Returns
+// the units written.
+uint32_t writeRun(uint16_t *o, const uint32_t *tokens, int32_t from, int32_t to,
+                  const uint16_t *digits, int32_t count) {
+    uint32_t n = 0;
+    for (int32_t i = from, fills = (to - from) - count; fills > 0; ++i, --fills)
+        if (const uint16_t fill = placeholderFill(tokens[i])) o[n++] = fill;
+    for (int32_t k = 0; k < count; ++k) o[n++] = digits[k];
+    return n;
+}
+
+}  // namespace
+
+bool writePlainScientific(FormatState &s) {
+    const FMTCompiledFormat &f = s.format;
+    const ProgramShape &p = s.facts.shape;
+    constexpr uint32_t kNotPlain = FMT_FLAG_GENERAL | FMT_FLAG_DATE_TIME;
+    if (p.route != ProgramRoute::kScientific || (f.flags & kNotPlain) ||
+        !(f.flags & FMT_FLAG_SCIENTIFIC) || s.req.capacity < kMinOutputUnits)
+        return false;
+    const DigitState &d = s.digits;
+    TokenWalk &w = s.walk;
+    const int32_t intDigits = d.intDigitCount;
+    // The layout never puts more digits before the point than there are placeholders; the walk
+    // handles anything else, and the blank that "?" shows for the digit of the value 0.
+    if (intDigits < 1 || intDigits > f.intPlaceholders || w.intDigitsLeft != intDigits ||
+        (s.req.value == 0.0 && p.blankInInteger))
+        return false;
+
+    const uint32_t *tokens = f.tokens;
+    const uint16_t *t = d.text;
+    uint16_t *o = s.req.output;
+    uint32_t n = s.out;  // s.out is brought up to date before each rounding
+    for (int32_t i = 0; i < p.intFrom; ++i) o[n++] = plainTextUnit(tokens[i]);
+
+    // The integer run, with the marks the rounding reads as the walk would leave them: the
+    // number's first digit is its first "0" fill or else its first digit, and the blanks of "?"
+    // stand in front of it.
+    for (int32_t i = p.intFrom, fills = f.intPlaceholders - intDigits; fills > 0; ++i, --fills) {
+        const uint16_t fill = placeholderFill(tokens[i]);
+        if (fill == '0' && w.firstDigit == kNoOutputIndex) w.firstDigit = n;
+        if (fill) o[n++] = fill;
+        if (fill == ' ') w.blankFillEnd = n;
+    }
+    if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
+    for (int32_t k = 0; k < intDigits; ++k) o[n++] = t[k];
+    s.out = n;
+    w.read = intDigits;
+    w.intDigitsLeft = 0;
+    w.intPlaceholdersLeft = 0;
+    if (f.fracPlaceholders == 0 && w.fracDigitsLeft > 0) {
+        roundOutput(s, t[d.fracStart], CarryRoom::kByLayout);
+        w.fracDigitsLeft = 0;
+    }
+
+    // Without a point the integer part ends at the "E".
+    w.intEnd = s.out;
+    w.inInteger = false;
+    writePlainFraction(s, p);
+
+    // The exponent, from the digit text as the rounding left it ("E+99" may have become "E+100").
+    n = s.out;
+    int32_t read = w.read;
+    const int32_t length = d.length;
+    while (read < length && t[read] != 'E') ++read;
+    for (int32_t k = 0; k < kExponentMarkUnits && read < length; ++k) o[n++] = t[read++];
+    w.inExponent = true;
+    const int32_t expDigits = w.expDigitsLeft;  // as many as the digit text has after the sign
+    // Digits beyond the placeholders stand before them, as the exponent token writes them.
+    n += writeRun(o + n, tokens, p.expFrom, p.expEnd, t + read, expDigits);
+    read += expDigits;
+    w.expDigitsLeft = 0;
+    w.expPlaceholdersLeft = 0;
+    w.read = read;
+
+    for (int32_t i = p.backFrom; i < f.tokenCount; ++i) o[n++] = plainTextUnit(tokens[i]);
+    s.out = n;
+    w.token = f.tokenCount;
+    return true;
+}
+
+}  // namespace qv

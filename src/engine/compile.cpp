@@ -2,6 +2,7 @@
 // stored format's items into a token program.
 #include <cstring>
 
+#include "core/token_table.h"
 #include "engine_steps.h"
 #include "format_cache.h"
 #include "host/host_services.h"
@@ -17,36 +18,22 @@ void initRecord(FMTCompiledFormat &f, int32_t attribute) {
     f.tokens[0] = 0;
 }
 
-// What a format token does to the record, by N = code - 256.
+// What a format token does to the record: the flags of its entry in the token table, and for
+// placeholders, the point, the exponent and fractions their counts, position or code.  A stored
+// code may be any word; one that no token has changes nothing.
 void noteToken(FMTCompiledFormat &f, int32_t code, int32_t u, bool &exponentSeen) {
-    // A stored code may be any word: the difference wraps as 32-bit arithmetic does, and a code
-    // far from the token range matches none of the cases below.
-    int32_t n = int32_t(uint32_t(code) - 256u);
-    if (n >= 0 && n <= 2) {
+    const tokens::TokenTraits t = tokens::tokenTraits(uint32_t(code));
+    f.flags |= t.flags;
+    if (t.kind == tokens::TokenKind::kDigit) {
         if (exponentSeen) ++f.expPlaceholders;
         else if (f.pointIndex < u) ++f.fracPlaceholders;
         else ++f.intPlaceholders;
-        f.flags |= FMT_FLAG_DIGITS;
-    } else if (n == 3) {
-        f.pointIndex = u;
-    } else if (n == 4) {
-        f.flags |= FMT_FLAG_PERCENT;
-    } else if (n == 11) {
-        exponentSeen = true;
-        f.flags |= FMT_FLAG_SCIENTIFIC;
-    } else if (n == 13) {
-        f.flags |= FMT_FLAG_GENERAL | FMT_FLAG_DIGITS;
-    } else if (n >= 17 && n <= 25) {
-        f.flags |= FMT_FLAG_FRACTION;
+    } else if (t.kind == tokens::TokenKind::kFraction) {
         f.fractionCode = code;
-    } else if ((n >= 32 && n <= 40) || (n >= 51 && n <= 53) || n == 58) {
-        f.flags |= FMT_FLAG_CALENDAR | FMT_FLAG_DATE_TIME;
-    } else if ((n >= 41 && n <= 45) || (n >= 47 && n <= 49)) {
-        f.flags |= FMT_FLAG_DATE_TIME;
-    } else if (n == 50) {
-        f.flags |= FMT_FLAG_24_HOUR;
-    } else if (n == 60) {
-        f.flags |= FMT_FLAG_CALENDAR | FMT_FLAG_DATE_TIME | FMT_FLAG_ELAPSED;
+    } else if (code == FMT_TOKEN_DECIMAL_POINT) {
+        f.pointIndex = u;
+    } else if (code == FMT_TOKEN_EXPONENT) {
+        exponentSeen = true;
     }
 }
 

@@ -5,6 +5,7 @@
 //
 // Capacity is checked between tokens and in the copying loops; every write also stays below the
 // write bound, so that no token program writes past unit max(capacity, 256) + 31.
+#include "core/token_table.h"
 #include "engine_steps.h"
 #include "token_steps.h"
 
@@ -12,8 +13,6 @@ namespace qv {
 
 namespace {
 
-constexpr uint32_t kFirstDateCode = FMT_TOKEN_WEEKDAY_NAME2;
-constexpr uint32_t kLastDateCode = FMT_TOKEN_ELAPSED;
 constexpr uint32_t kCodeMask = ~FMT_TOKEN_CODED;
 constexpr uint32_t kUnitMask = 0xFFFF;
 constexpr uint32_t kByteMask = 0xFF;
@@ -225,9 +224,11 @@ int32_t writeCodedToken(FormatState &s, uint32_t code) {
     case FMT_TOKEN_EXPONENT: writeExponent(s); break;
     case FMT_TOKEN_BOOLEAN: writeBoolean(s); break;
     default:
-        // Date and time codes have their own writer; fraction codes belong to the fraction route
-        // and, like every other code, are passed over here.
-        if (code >= kFirstDateCode && code <= kLastDateCode) writeDateToken(s, code);
+        // Date and time codes have their own writer (a range test, as cheap as the cases above);
+        // fraction codes belong to the fraction route and, like every other code, are passed
+        // over here.
+        if (code >= tokens::kFirstDateTimeCode && code <= tokens::kLastDateTimeCode)
+            writeDateToken(s, code);
         break;
     }
     return 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/token_table.h"
 #include "elements.h"
 #include "format_code.h"
 
@@ -22,16 +23,17 @@ constexpr NamedColour kColours[] = {{"black", 1},   {"white", 2},   {"red", 3},
                                     {"magenta", 7}, {"cyan", 8}};
 constexpr int32_t kPaletteSize = 56;
 
-// Our names for the engine tokens that format codes cannot spell.
-struct NamedToken {
-    const char *name;
-    int32_t code;
-};
-constexpr NamedToken kNamedTokens[] = {{"cur", FMT_TOKEN_CURRENCY},
-                                       {"bool", FMT_TOKEN_BOOLEAN},
-                                       {"longdate", FMT_TOKEN_LONG_DATE},
-                                       {"shortdate", FMT_TOKEN_SHORT_DATE},
-                                       {"mask", FMT_TOKEN_MASK_DIGITS}};
+// Whether a lowered bracket name is a token's bracketed name in the token table (the engine
+// tokens that format codes cannot spell otherwise), which the table writes in capitals.
+bool namesToken(const std::string &name, const char *bracket) {
+    size_t i = 0;
+    for (; bracket[i]; ++i) {
+        char c = bracket[i];
+        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+        if (i >= name.size() || name[i] != c) return false;
+    }
+    return i == name.size();
+}
 
 std::string lowerAscii(const std::vector<Char> &chars) {
     std::string out;
@@ -163,8 +165,9 @@ Element readBracket(const std::vector<Char> &inner, int32_t column) {
                                     "to 56");
         return Element{ElementKind::Colour, column, {}, 0, 0, index};
     }
-    for (const NamedToken &t : kNamedTokens)
-        if (name == t.name) return Element{ElementKind::Named, column, {}, 0, 0, t.code};
+    for (const tokens::TokenInfo &t : tokens::kTokens)
+        if (t.bracket && namesToken(name, t.bracket))
+            return Element{ElementKind::Named, column, {}, 0, 0, int32_t(t.code)};
 
     if (name == "h") return Element{ElementKind::Elapsed, column, {}};
     if (allOf(name, 'h'))

@@ -5,65 +5,12 @@
 #include <string>
 
 #include "code_text.h"
+#include "core/token_table.h"
 #include "format_code.h"
 
 namespace qv::formatcode {
 
 namespace {
-
-struct TokenName {
-    int32_t code;
-    const char *name;
-};
-
-constexpr TokenName kTokenNames[] = {
-    {FMT_TOKEN_DIGIT_ZERO, "digit 0"},
-    {FMT_TOKEN_DIGIT_OPTIONAL, "digit #"},
-    {FMT_TOKEN_DIGIT_SPACE, "digit ?"},
-    {FMT_TOKEN_DECIMAL_POINT, "decimal point"},
-    {FMT_TOKEN_PERCENT, "percent"},
-    {FMT_TOKEN_NUMBER_TEXT, "text placeholder @"},
-    {FMT_TOKEN_MASK_DIGITS, "digit mask"},
-    {FMT_TOKEN_QUOTED_CHAR, "quoted character"},
-    {FMT_TOKEN_REPEAT_CHAR, "repeated character"},
-    {FMT_TOKEN_CURRENCY, "currency text"},
-    {FMT_TOKEN_THOUSANDS, "thousands grouping"},
-    {FMT_TOKEN_EXPONENT, "exponent E+"},
-    {FMT_TOKEN_BOOLEAN, "true/false text"},
-    {FMT_TOKEN_GENERAL, "General"},
-    {FMT_TOKEN_FRACTION_1, "fraction ?/?"},
-    {FMT_TOKEN_FRACTION_2, "fraction ?\?/??"},
-    {FMT_TOKEN_FRACTION_3, "fraction ??\?/???"},
-    {FMT_TOKEN_FRACTION_HALVES, "fraction in halves"},
-    {FMT_TOKEN_FRACTION_QUARTERS, "fraction in quarters"},
-    {FMT_TOKEN_FRACTION_EIGHTHS, "fraction in eighths"},
-    {FMT_TOKEN_FRACTION_SIXTEENTHS, "fraction in sixteenths"},
-    {FMT_TOKEN_FRACTION_TENTHS, "fraction in tenths"},
-    {FMT_TOKEN_FRACTION_HUNDREDTHS, "fraction in hundredths"},
-    {FMT_TOKEN_WEEKDAY_NAME2, "weekday, short name (ddd)"},
-    {FMT_TOKEN_DAY_2, "day, two digits (dd)"},
-    {FMT_TOKEN_DAY, "day (d)"},
-    {FMT_TOKEN_MONTH_2, "month, two digits (mm)"},
-    {FMT_TOKEN_MONTH, "month (m)"},
-    {FMT_TOKEN_MONTH_NAME, "month name (mmmm)"},
-    {FMT_TOKEN_MONTH_NAME2, "month, short name (mmm)"},
-    {FMT_TOKEN_YEAR_4, "year, four digits (yyyy)"},
-    {FMT_TOKEN_YEAR_2, "year, two digits (yy)"},
-    {FMT_TOKEN_HOUR_2, "hour, two digits (hh)"},
-    {FMT_TOKEN_HOUR, "hour (h)"},
-    {FMT_TOKEN_MINUTE_2, "minutes, two digits (mm)"},
-    {FMT_TOKEN_MINUTE, "minutes (m)"},
-    {FMT_TOKEN_SECOND_2, "seconds, two digits (ss)"},
-    {FMT_TOKEN_AMPM, "AM/PM text"},
-    {FMT_TOKEN_DATE_SEP, "date separator"},
-    {FMT_TOKEN_TIME_SEP, "time separator"},
-    {FMT_TOKEN_24_HOUR, "24-hour clock (writes nothing)"},
-    {FMT_TOKEN_WEEKDAY_NAME, "weekday name (dddd)"},
-    {FMT_TOKEN_LONG_DATE, "long date"},
-    {FMT_TOKEN_SHORT_DATE, "short date"},
-    {FMT_TOKEN_MONTH_INITIAL, "month initial (mmmmm)"},
-    {FMT_TOKEN_ELAPSED, "elapsed hours [h]"},
-};
 
 constexpr const char *kColourNames[] = {"Black", "White", "Red",     "Green",
                                         "Blue",  "Yellow", "Magenta", "Cyan"};
@@ -109,9 +56,9 @@ std::string line(const char *format, ...) {
 }  // namespace
 
 const char *tokenName(int32_t code) {
-    for (const TokenName &t : kTokenNames)
-        if (t.code == code) return t.name;
-    if ((code & 0xFF) == '/' && code > FMT_TOKEN_ELAPSED) return "character word \"/\"";
+    if (const tokens::TokenInfo *t = tokens::findToken(uint32_t(code))) return t->description;
+    if ((code & 0xFF) == '/' && code > int32_t(tokens::kLastTokenCode))
+        return "character word \"/\"";
     return "token";
 }
 

@@ -68,7 +68,7 @@ int32_t writeProgram(const Program &program, FMTHandle store, int32_t key, int32
 // A readable listing of the items and the tokens each section compiles to.
 std::string explain(const Program &program, std::string_view code);
 
-// The name of a token code ("digit 0", "grouping", "day, two digits", ...).
+// The token table's description of a token code ("digit 0", "day, two digits (dd)", ...).
 const char *tokenName(int32_t code);
 // The name of a palette index ("Red"), or nullptr outside the eight named colours.
 const char *colourName(int32_t index);

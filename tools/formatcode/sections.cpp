@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/token_table.h"
 #include "format_code.h"
 #include "item_sink.h"
 
@@ -29,14 +30,11 @@ std::string spelling(const Element &e) {
         case K::DateCode: return std::string(size_t(e.count), char(e.ch));
         case K::AmPm: return "AM/PM";
         case K::Elapsed: return "[h]";
-        case K::Named:
-            switch (e.value) {
-                case FMT_TOKEN_CURRENCY: return "[CUR]";
-                case FMT_TOKEN_BOOLEAN: return "[BOOL]";
-                case FMT_TOKEN_LONG_DATE: return "[LONGDATE]";
-                case FMT_TOKEN_SHORT_DATE: return "[SHORTDATE]";
-                default: return "[MASK]";
-            }
+        case K::Named: {
+            // Named elements come from the token table's bracketed names.
+            const tokens::TokenInfo *t = tokens::findToken(uint32_t(e.value));
+            return std::string("[") + (t && t->bracket ? t->bracket : "?") + "]";
+        }
         case K::Colour: return "a colour";
         case K::Condition: return "a condition";
         case K::Fraction: return "a fraction";
@@ -50,7 +48,7 @@ std::string spelling(const Element &e) {
 bool isDateElement(const Element &e) {
     return e.kind == K::DateCode || e.kind == K::AmPm || e.kind == K::Elapsed ||
            (e.kind == K::Named &&
-            (e.value == FMT_TOKEN_LONG_DATE || e.value == FMT_TOKEN_SHORT_DATE));
+            tokens::tokenTraits(uint32_t(e.value)).kind == tokens::TokenKind::kDate);
 }
 
 bool any(const std::vector<Element> &b, bool (*test)(const Element &)) {

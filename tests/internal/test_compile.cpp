@@ -48,19 +48,23 @@ std::vector<uint32_t> tokens(const FMTCompiledFormat &f) {
 
 TEST(Compile, FixedFormatCounts) {
     Store store;
-    Compiled c = compile(store, store.format({T(256), T(259), T(256), T(256)}));
+    Compiled c = compile(store, store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                              T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)}));
     EXPECT_EQ(c.record.tokenCount, 4);
     EXPECT_EQ(c.record.pointIndex, 1);
     EXPECT_EQ(c.record.intPlaceholders, 1);
     EXPECT_EQ(c.record.fracPlaceholders, 2);
-    EXPECT_EQ(c.record.flags, 0x10u);
-    EXPECT_EQ(tokens(c.record), (std::vector<uint32_t>{kCoded | 256, kCoded | 259, kCoded | 256,
-                                                       kCoded | 256}));
+    EXPECT_EQ(c.record.flags, uint32_t(FMT_FLAG_DIGITS));
+    EXPECT_EQ(tokens(c.record), (std::vector<uint32_t>{kCoded | FMT_TOKEN_DIGIT_ZERO,
+                                                       kCoded | FMT_TOKEN_DECIMAL_POINT,
+                                                       kCoded | FMT_TOKEN_DIGIT_ZERO,
+                                                       kCoded | FMT_TOKEN_DIGIT_ZERO}));
 }
 
 TEST(Compile, NoPointLeavesTheMarker) {
     Store store;
-    Compiled c = compile(store, store.format({T(257), T(256)}));
+    Compiled c = compile(store, store.format({T(FMT_TOKEN_DIGIT_OPTIONAL),
+                                              T(FMT_TOKEN_DIGIT_ZERO)}));
     // The entry turns the marker into the token count (2) before any later step reads it.
     EXPECT_EQ(c.record.pointIndex, FMT_NO_POINT);
     EXPECT_EQ(c.record.intPlaceholders, 2);
@@ -68,11 +72,13 @@ TEST(Compile, NoPointLeavesTheMarker) {
 
 TEST(Compile, ScientificCounts) {
     Store store;
-    Compiled c = compile(store, store.format({T(256), T(259), T(256), T(267), T(256), T(256)}));
+    Compiled c = compile(store, store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                              T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_EXPONENT),
+                                              T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)}));
     EXPECT_EQ(c.record.expPlaceholders, 2);
     EXPECT_EQ(c.record.fracPlaceholders, 1);
     EXPECT_EQ(c.record.intPlaceholders, 1);
-    EXPECT_EQ(c.record.flags, 0x12u);
+    EXPECT_EQ(c.record.flags, uint32_t(FMT_FLAG_SCIENTIFIC | FMT_FLAG_DIGITS));
 }
 
 struct FlagCase {
@@ -88,43 +94,62 @@ TEST_P(CompileFlags, TokenSetsItsFlags) {
     EXPECT_EQ(c.record.flags, GetParam().flags) << "code " << GetParam().code;
 }
 
+// Codes that no token has: one between two clock tokens, one past the last token.
+constexpr int32_t kUnusedTimeCode = FMT_TOKEN_SECOND_2 + 1;
+constexpr int32_t kBeyondTheTokens = 400;
+constexpr uint32_t kCalendar = FMT_FLAG_CALENDAR | FMT_FLAG_DATE_TIME;
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, CompileFlags,
-    ::testing::Values(FlagCase{260, 0x8}, FlagCase{269, 0x11}, FlagCase{273, 0x200},
-                      FlagCase{281, 0x200}, FlagCase{288, 0x104}, FlagCase{296, 0x104},
-                      FlagCase{297, 0x4}, FlagCase{301, 0x4}, FlagCase{302, 0x0},
-                      FlagCase{303, 0x4}, FlagCase{305, 0x4}, FlagCase{306, 0x20},
-                      FlagCase{307, 0x104}, FlagCase{309, 0x104}, FlagCase{314, 0x104},
-                      FlagCase{316, 0x904}, FlagCase{261, 0x0}, FlagCase{400, 0x0}));
+    ::testing::Values(FlagCase{FMT_TOKEN_PERCENT, FMT_FLAG_PERCENT},
+                      FlagCase{FMT_TOKEN_GENERAL, FMT_FLAG_GENERAL | FMT_FLAG_DIGITS},
+                      FlagCase{FMT_TOKEN_FRACTION_1, FMT_FLAG_FRACTION},
+                      FlagCase{FMT_TOKEN_FRACTION_HUNDREDTHS, FMT_FLAG_FRACTION},
+                      FlagCase{FMT_TOKEN_WEEKDAY_NAME2, kCalendar},
+                      FlagCase{FMT_TOKEN_YEAR_2, kCalendar},
+                      FlagCase{FMT_TOKEN_HOUR_2, FMT_FLAG_DATE_TIME},
+                      FlagCase{FMT_TOKEN_SECOND_2, FMT_FLAG_DATE_TIME},
+                      FlagCase{kUnusedTimeCode, 0x0},
+                      FlagCase{FMT_TOKEN_AMPM, FMT_FLAG_DATE_TIME},
+                      FlagCase{FMT_TOKEN_TIME_SEP, FMT_FLAG_DATE_TIME},
+                      FlagCase{FMT_TOKEN_24_HOUR, FMT_FLAG_24_HOUR},
+                      FlagCase{FMT_TOKEN_WEEKDAY_NAME, kCalendar},
+                      FlagCase{FMT_TOKEN_SHORT_DATE, kCalendar},
+                      FlagCase{FMT_TOKEN_MONTH_INITIAL, kCalendar},
+                      FlagCase{FMT_TOKEN_ELAPSED, kCalendar | FMT_FLAG_ELAPSED},
+                      FlagCase{FMT_TOKEN_NUMBER_TEXT, 0x0}, FlagCase{kBeyondTheTokens, 0x0}));
 
 TEST(Compile, LastFractionTokenWins) {
     Store store;
-    Compiled c = compile(store, store.format({T(276), T(279)}));
-    EXPECT_EQ(c.record.fractionCode, 279);
+    Compiled c = compile(store, store.format({T(FMT_TOKEN_FRACTION_HALVES),
+                                              T(FMT_TOKEN_FRACTION_SIXTEENTHS)}));
+    EXPECT_EQ(c.record.fractionCode, FMT_TOKEN_FRACTION_SIXTEENTHS);
 }
 
 TEST(Compile, LoneSlashIsGeneralBeforeADateToken) {
     Store store;
-    Compiled c = compile(store, store.format({T(256), L("/"), T(256), T(256)}));
-    EXPECT_EQ(c.record.flags, 0x1u);
+    Compiled c = compile(store, store.format({T(FMT_TOKEN_DIGIT_ZERO), L("/"),
+                                              T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)}));
+    EXPECT_EQ(c.record.flags, uint32_t(FMT_FLAG_GENERAL));
     EXPECT_EQ(c.record.tokenCount, 2);  // the walk stopped at the "/"
 
-    Compiled dated = compile(store, store.format({T(290), L("/"), T(292)}));
+    Compiled dated = compile(store, store.format({T(FMT_TOKEN_DAY), L("/"), T(FMT_TOKEN_MONTH)}));
     EXPECT_EQ(dated.record.tokenCount, 3);
     EXPECT_EQ(dated.record.tokens[1], uint32_t('/'));
-    EXPECT_EQ(dated.record.flags, 0x104u);
+    EXPECT_EQ(dated.record.flags, kCalendar);
 
     // A longer run that ends in "/" stays literal.
-    Compiled longer = compile(store, store.format({T(256), L(" /"), T(256)}));
+    Compiled longer = compile(store, store.format({T(FMT_TOKEN_DIGIT_ZERO), L(" /"),
+                                                   T(FMT_TOKEN_DIGIT_ZERO)}));
     EXPECT_EQ(longer.record.tokenCount, 4);
-    EXPECT_EQ(longer.record.flags, 0x10u);
+    EXPECT_EQ(longer.record.flags, uint32_t(FMT_FLAG_DIGITS));
 }
 
 TEST(Compile, LongTextRunKeepsItsFirst256Units) {
     Store store;
     std::string text(300, 'x');
     text[255] = 'y';
-    Compiled c = compile(store, store.format({L(text), T(256)}));
+    Compiled c = compile(store, store.format({L(text), T(FMT_TOKEN_DIGIT_ZERO)}));
     EXPECT_EQ(c.record.tokenCount, 256);
     EXPECT_EQ(c.record.tokens[255], uint32_t('y'));
     EXPECT_EQ(QVCHOpenLocks(store.handle()), 0);
@@ -132,8 +157,8 @@ TEST(Compile, LongTextRunKeepsItsFirst256Units) {
 
 TEST(Compile, TokenListEndsAt256) {
     Store store;
-    int32_t first = store.token(256);
-    for (int i = 1; i < 300; ++i) store.token(256);
+    int32_t first = store.token(FMT_TOKEN_DIGIT_ZERO);
+    for (int i = 1; i < 300; ++i) store.token(FMT_TOKEN_DIGIT_ZERO);
     store.end();
     Compiled c = compile(store, first);
     EXPECT_EQ(c.record.tokenCount, 256);
@@ -142,10 +167,11 @@ TEST(Compile, TokenListEndsAt256) {
 
 TEST(Compile, FailedReadZeroesTheFirstToken) {
     Store store;
-    Compiled c = compile(store, store.format({T(256), T(259), T(256)}, /*withEnd=*/false));
+    Compiled c = compile(store, store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                              T(FMT_TOKEN_DIGIT_ZERO)}, /*withEnd=*/false));
     EXPECT_EQ(c.record.tokenCount, 3);
     EXPECT_EQ(c.record.tokens[0], 0u);  // a literal 0 unit
-    EXPECT_EQ(c.record.tokens[1], kCoded | 259);
+    EXPECT_EQ(c.record.tokens[1], kCoded | FMT_TOKEN_DECIMAL_POINT);
 
     // The first item cannot be read at all: no tokens.
     Compiled none = compile(store, 12345);
@@ -154,7 +180,7 @@ TEST(Compile, FailedReadZeroesTheFirstToken) {
 
 TEST(Compile, FailedTextRunReadEndsTheWalk) {
     Store store;
-    int32_t id = store.format({T(256), L("ab"), T(256)});
+    int32_t id = store.format({T(FMT_TOKEN_DIGIT_ZERO), L("ab"), T(FMT_TOKEN_DIGIT_ZERO)});
     int32_t record[4];
     CHGetItem(store.handle(), FMT_CLASS_ITEMS, id + 1, record, nullptr);
     QVCHFailItem(store.handle(), FMT_CLASS_TEXT, record[1]);
@@ -166,9 +192,9 @@ TEST(Compile, FailedTextRunReadEndsTheWalk) {
 
 TEST(Compile, OtherItemsArePassedOver) {
     Store store;
-    Compiled c = compile(store, store.format({I(FMT_ITEM_VALUE, 1, 2, 3), T(256),
+    Compiled c = compile(store, store.format({I(FMT_ITEM_VALUE, 1, 2, 3), T(FMT_TOKEN_DIGIT_ZERO),
                                               I(FMT_ITEM_MARKER, FMT_MARKER_INLINE_TARGET, 5),
-                                              I(999), T(256)}));
+                                              I(999), T(FMT_TOKEN_DIGIT_ZERO)}));
     EXPECT_EQ(c.record.tokenCount, 2);
     EXPECT_EQ(c.record.intPlaceholders, 2);
 }
@@ -177,9 +203,9 @@ TEST(Compile, BuiltInGeneral) {
     Store store;
     Compiled c = compile(store, -1, 0, 55);
     EXPECT_EQ(c.record.tokenCount, 1);
-    EXPECT_EQ(c.record.flags, 0x1u);
+    EXPECT_EQ(c.record.flags, uint32_t(FMT_FLAG_GENERAL));
     EXPECT_EQ(c.record.pointIndex, FMT_NO_POINT);
-    EXPECT_EQ(c.record.tokens[0], kCoded | 256);
+    EXPECT_EQ(c.record.tokens[0], kCoded | FMT_TOKEN_DIGIT_ZERO);
     EXPECT_EQ(c.record.attribute, 55);
     EXPECT_EQ(c.record.self, 0u);
     EXPECT_EQ(QVCHCallCount(store.handle()), 0);
@@ -187,7 +213,8 @@ TEST(Compile, BuiltInGeneral) {
 
 TEST(Cache, CompilesOnceAndReusesTheRecord) {
     Store store;
-    int32_t id = store.format({T(256), T(259), T(256)});
+    int32_t id = store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                               T(FMT_TOKEN_DIGIT_ZERO)});
     const FMTHandle key = 0xC0FFEE;
     Compiled first = compile(store, id, key);
     EXPECT_NE(first.record.self, 0u);
@@ -207,11 +234,11 @@ TEST(Cache, RecordsKeepTheConditionsTheyPassedOver) {
     Store store;
     const FMTHandle key = 0xC0FFEF;
     // "00" through the tag table for values below 0; "0" for the others.
-    const int32_t target = store.format({T(256), T(256)});
+    const int32_t target = store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)});
     store.tag(target, FMT_TAG_NUMBER_FORMAT, 5);
     const int32_t id = store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, 0, 5);
     store.doubleValue(0.0);
-    store.format({T(256)});
+    store.format({T(FMT_TOKEN_DIGIT_ZERO)});
     compile(store, target, key);
 
     Compiled c = compile(store, id, key, 0, 1.0);
@@ -235,7 +262,8 @@ TEST(Cache, RecordsKeepTheConditionsTheyPassedOver) {
 
 TEST(Cache, CachedAttributeAndColourStillGoBack) {
     Store store;
-    int32_t id = store.format({I(FMT_ITEM_ATTRIBUTE, 0, 8), I(FMT_ITEM_COLOR, 4), T(256)});
+    int32_t id = store.format({I(FMT_ITEM_ATTRIBUTE, 0, 8), I(FMT_ITEM_COLOR, 4),
+                               T(FMT_TOKEN_DIGIT_ZERO)});
     const FMTHandle key = 0xC0FFF0;
     compile(store, id, key);
     Compiled again = compile(store, id, key);

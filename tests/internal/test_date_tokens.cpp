@@ -215,29 +215,40 @@ TEST_F(DateSteps, Tokens) {
     const double nine = 37990 + 9 / 24.0;
     const double elapsed = 1.5 + 5 / 1440.0;  // 36:05 with the 1900 offset
     const TokenCase cases[] = {
-        {{T(292), T(304), T(290), T(304), T(296)}, kMonday, "1/5/04"},
-        {{T(289), T(304), T(291), T(304), T(295)}, kMonday, "05/01/2004"},
-        {{T(298), T(305), T(299), L(" "), T(303)}, kMonday, "1:07 PM"},
-        {{T(306), T(298), T(305), T(299), L(" "), T(303)}, kMonday, "13:07 PM"},
-        {{T(298), T(305), T(299), L(" "), T(303), T(306)}, kMonday, "13:07 PM"},
-        {{T(297), T(305), T(300), T(305), T(301)}, kMonday, "01:7:09"},
-        {{T(297)}, halfPastMidnight, "12"},
-        {{T(298)}, nine, "9"},
-        {{T(298), L(" "), T(303)}, nine, "9 AM"},
-        {{T(308)}, kMonday, "Monday,January 5, 2004"},
-        {{T(309)}, kMonday, "1/5/04", FMT_DATE_ORDER_MDY},
-        {{T(309)}, kMonday, "5/1/04", FMT_DATE_ORDER_DMY},
-        {{T(309)}, kMonday, "04/1/5", FMT_DATE_ORDER_YMD},
-        {{T(309)}, kMonday, "1/5/04", 7},
-        {{T(314), L("x")}, kMonday, "Jx"},
-        {{T(307), L(" "), T(288), L(" "), T(293), L(" "), T(294)}, kMonday,
+        {{T(FMT_TOKEN_MONTH), T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_DAY), T(FMT_TOKEN_DATE_SEP),
+          T(FMT_TOKEN_YEAR_2)}, kMonday, "1/5/04"},
+        {{T(FMT_TOKEN_DAY_2), T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_MONTH_2), T(FMT_TOKEN_DATE_SEP),
+          T(FMT_TOKEN_YEAR_4)}, kMonday, "05/01/2004"},
+        {{T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2), L(" "),
+          T(FMT_TOKEN_AMPM)}, kMonday, "1:07 PM"},
+        {{T(FMT_TOKEN_24_HOUR), T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2),
+          L(" "), T(FMT_TOKEN_AMPM)}, kMonday, "13:07 PM"},
+        {{T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2), L(" "),
+          T(FMT_TOKEN_AMPM), T(FMT_TOKEN_24_HOUR)}, kMonday, "13:07 PM"},
+        {{T(FMT_TOKEN_HOUR_2), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE), T(FMT_TOKEN_TIME_SEP),
+          T(FMT_TOKEN_SECOND_2)}, kMonday, "01:7:09"},
+        {{T(FMT_TOKEN_HOUR_2)}, halfPastMidnight, "12"},
+        {{T(FMT_TOKEN_HOUR)}, nine, "9"},
+        {{T(FMT_TOKEN_HOUR), L(" "), T(FMT_TOKEN_AMPM)}, nine, "9 AM"},
+        {{T(FMT_TOKEN_LONG_DATE)}, kMonday, "Monday,January 5, 2004"},
+        {{T(FMT_TOKEN_SHORT_DATE)}, kMonday, "1/5/04", FMT_DATE_ORDER_MDY},
+        {{T(FMT_TOKEN_SHORT_DATE)}, kMonday, "5/1/04", FMT_DATE_ORDER_DMY},
+        {{T(FMT_TOKEN_SHORT_DATE)}, kMonday, "04/1/5", FMT_DATE_ORDER_YMD},
+        {{T(FMT_TOKEN_SHORT_DATE)}, kMonday, "1/5/04", 7},
+        {{T(FMT_TOKEN_MONTH_INITIAL), L("x")}, kMonday, "Jx"},
+        {{T(FMT_TOKEN_WEEKDAY_NAME), L(" "), T(FMT_TOKEN_WEEKDAY_NAME2), L(" "),
+          T(FMT_TOKEN_MONTH_NAME), L(" "), T(FMT_TOKEN_MONTH_NAME2)}, kMonday,
          "Monday Mon January Jan"},
-        {{T(316), T(298), T(305), T(299)}, elapsed, "36:05"},
+        {{T(FMT_TOKEN_ELAPSED), T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2)},
+         elapsed, "36:05"},
         // The two-digit hour keeps its 12-hour step in an elapsed format.
-        {{T(316), T(297), T(305), T(299)}, elapsed, "24:05"},
-        {{T(316), T(306), T(297), T(305), T(299)}, elapsed, "36:05"},
-        // Codes of the range without an output write nothing.
-        {{T(302), T(310), T(315), T(290)}, kMonday, "5"},
+        {{T(FMT_TOKEN_ELAPSED), T(FMT_TOKEN_HOUR_2), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2)},
+         elapsed, "24:05"},
+        {{T(FMT_TOKEN_ELAPSED), T(FMT_TOKEN_24_HOUR), T(FMT_TOKEN_HOUR_2), T(FMT_TOKEN_TIME_SEP),
+          T(FMT_TOKEN_MINUTE_2)}, elapsed, "36:05"},
+        // Codes of the range that no token has write nothing.
+        {{T(FMT_TOKEN_SECOND_2 + 1), T(FMT_TOKEN_SHORT_DATE + 1), T(FMT_TOKEN_MONTH_INITIAL + 1),
+          T(FMT_TOKEN_DAY)}, kMonday, "5"},
     };
     for (const TokenCase &c : cases) {
         Request r;
@@ -290,7 +301,9 @@ TEST_F(DateSteps, SeparatorsComeFromTheSettings) {
     r.value = kMonday;
     r.dayOffset = kOffset1900;
     QVDALocaleSettings("de-DE", &r.settings);
-    EXPECT_EQ(run({T(290), T(304), T(292), T(304), T(295), L(" "), T(298), T(305), T(299)}, r)
+    EXPECT_EQ(run({T(FMT_TOKEN_DAY), T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_MONTH),
+                   T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_YEAR_4), L(" "), T(FMT_TOKEN_HOUR),
+                   T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2)}, r)
                   .text,
               std::string("5") + r.settings.dateSep + "1" + r.settings.dateSep + "2004 1" +
                   r.settings.timeSep + "07");
@@ -300,11 +313,13 @@ TEST_F(DateSteps, FieldsBeyondTheirPlacesKeepTheLowestDigits) {
     Request r;
     // 10000 Gregorian years after 5 January 2004, also a Monday.
     r.value = 2453010.0 + 146097.0 * 25;
-    EXPECT_EQ(run({T(295), L(" "), T(296), L(" "), T(307)}, r).text, "2004 04 Monday");
+    EXPECT_EQ(run({T(FMT_TOKEN_YEAR_4), L(" "), T(FMT_TOKEN_YEAR_2), L(" "),
+                   T(FMT_TOKEN_WEEKDAY_NAME)}, r).text, "2004 04 Monday");
     // Elapsed hours past 99 through the two-digit token.
     r.value = 40000.25;
     r.dayOffset = kOffset1900;
-    Outcome got = run({T(316), T(306), T(297), L(" "), T(298)}, r);
+    Outcome got = run({T(FMT_TOKEN_ELAPSED), T(FMT_TOKEN_24_HOUR), T(FMT_TOKEN_HOUR_2), L(" "),
+                       T(FMT_TOKEN_HOUR)}, r);
     // 6 July 2009 is day 40001 of a count that holds 29 February 1900.
     EXPECT_EQ(got.text, "30 960030");
 }
@@ -314,7 +329,7 @@ TEST_F(DateSteps, MonthInitialOfAnEmptyNameLeavesNothing) {
     Request r;
     r.value = kMonday;
     r.dayOffset = kOffset1900;
-    Outcome got = run({T(314), L("x")}, r);
+    Outcome got = run({T(FMT_TOKEN_MONTH_INITIAL), L("x")}, r);
     QVUTSetString(FMT_STRING_MONTH_NAME + 1, nullptr);
     EXPECT_EQ(got.text, "x");
 }
@@ -331,7 +346,7 @@ TEST_F(DateSteps, LongDateIsCutAtTheOutputBound) {
         r.dayOffset = kOffset1900;
         r.capacity = capacity;
         std::fill(output.begin(), output.end(), kGuard);
-        qv::FormatState s = state(store.format({T(308)}), r);
+        qv::FormatState s = state(store.format({T(FMT_TOKEN_LONG_DATE)}), r);
         int32_t ignored = 0;
         ASSERT_FALSE(qv::decomposeSerialDate(s, &ignored));
         const uint32_t bound = (capacity > 256 ? capacity : 256) + 31;

@@ -40,8 +40,11 @@ std::string render(Formatter &f, const Case &c) {
     return f.format(first, c.value, call).text;
 }
 
-const std::vector<Piece> kIsoDate = {T(295), L("-"), T(291), L("-"), T(289), L(" "), T(288)};
-const std::vector<Piece> kClock24 = {T(306), T(297), T(305), T(299), T(305), T(301)};
+const std::vector<Piece> kIsoDate = {T(FMT_TOKEN_YEAR_4), L("-"), T(FMT_TOKEN_MONTH_2), L("-"),
+                                     T(FMT_TOKEN_DAY_2), L(" "), T(FMT_TOKEN_WEEKDAY_NAME2)};
+const std::vector<Piece> kClock24 = {T(FMT_TOKEN_24_HOUR), T(FMT_TOKEN_HOUR_2),
+                                     T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2),
+                                     T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_SECOND_2)};
 
 TEST(DateFormats, SerialDates) {
     const Case cases[] = {
@@ -56,14 +59,16 @@ TEST(DateFormats, SerialDates) {
         {kClock24, -0.25, kOffset1900, 0, "18:00:00"},
         {kClock24, 0.5 + 0.6 / 86400, 0, 0, "12:00:01"},
         {kClock24, 0.99999999, 0, 0, "00:00:00"},
-        {{T(316), T(298), T(305), T(299)}, 1.5, kOffset1900, 0, "36:00"},
-        {{T(316), T(298), T(305), T(299), T(305), T(301)}, 1.99999999, kOffset1900, 0,
+        {{T(FMT_TOKEN_ELAPSED), T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2)},
+         1.5, kOffset1900, 0, "36:00"},
+        {{T(FMT_TOKEN_ELAPSED), T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2),
+          T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_SECOND_2)}, 1.99999999, kOffset1900, 0,
          "48:00:00"},
         {kIsoDate, 0, 0, 0, "Invalid date"},
         {kIsoDate, 4026531841.0, 0, 0, "Invalid date"},
         // Negative values with a fraction, and values past 32 bits, are not decomposed.
-        {{T(290), L("|"), T(298)}, -1.5, 0, 0, "0|12"},
-        {{T(290), L("|"), T(298)}, 3e9, 0, 0, "0|12"},
+        {{T(FMT_TOKEN_DAY), L("|"), T(FMT_TOKEN_HOUR)}, -1.5, 0, 0, "0|12"},
+        {{T(FMT_TOKEN_DAY), L("|"), T(FMT_TOKEN_HOUR)}, 3e9, 0, 0, "0|12"},
     };
     Formatter f;
     for (const Case &c : cases) EXPECT_EQ(render(f, c), c.want) << c.want;
@@ -74,27 +79,36 @@ TEST(DateFormats, Tokens) {
     const double nine = 37990 + 9 / 24.0;
     const double elapsed = 1.5 + 5 / 1440.0;
     const Case cases[] = {
-        {{T(292), T(304), T(290), T(304), T(296)}, kMonday, kOffset1900, 0, "1/5/04"},
-        {{T(289), T(304), T(291), T(304), T(295)}, kMonday, kOffset1900, 0, "05/01/2004"},
-        {{T(298), T(305), T(299), L(" "), T(303)}, kMonday, kOffset1900, 0, "1:07 PM"},
-        {{T(298), T(305), T(299), L(" "), T(303), T(306)}, kMonday, kOffset1900, 0,
+        {{T(FMT_TOKEN_MONTH), T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_DAY), T(FMT_TOKEN_DATE_SEP),
+          T(FMT_TOKEN_YEAR_2)}, kMonday, kOffset1900, 0, "1/5/04"},
+        {{T(FMT_TOKEN_DAY_2), T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_MONTH_2), T(FMT_TOKEN_DATE_SEP),
+          T(FMT_TOKEN_YEAR_4)}, kMonday, kOffset1900, 0, "05/01/2004"},
+        {{T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2), L(" "),
+          T(FMT_TOKEN_AMPM)}, kMonday, kOffset1900, 0, "1:07 PM"},
+        {{T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2), L(" "),
+          T(FMT_TOKEN_AMPM), T(FMT_TOKEN_24_HOUR)}, kMonday, kOffset1900, 0,
          "13:07 PM"},
-        {{T(306), T(298), T(305), T(299), L(" "), T(303)}, kMonday, kOffset1900, 0,
+        {{T(FMT_TOKEN_24_HOUR), T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2),
+          L(" "), T(FMT_TOKEN_AMPM)}, kMonday, kOffset1900, 0,
          "13:07 PM"},
-        {{T(297)}, halfPastMidnight, kOffset1900, 0, "12"},
-        {{T(298)}, nine, kOffset1900, 0, "9"},
-        {{T(298), L(" "), T(303)}, nine, kOffset1900, 0, "9 AM"},
-        {{T(297), T(305), T(300), T(305), T(301)}, kMonday, kOffset1900, 0, "01:7:09"},
-        {{T(308)}, kMonday, kOffset1900, 0, "Monday,January 5, 2004"},
-        {{T(309)}, kMonday, kOffset1900, 0, "1/5/04", FMT_DATE_ORDER_MDY},
-        {{T(309)}, kMonday, kOffset1900, 0, "5/1/04", FMT_DATE_ORDER_DMY},
-        {{T(309)}, kMonday, kOffset1900, 0, "04/1/5", FMT_DATE_ORDER_YMD},
-        {{T(314), L("x")}, kMonday, kOffset1900, 0, "Jx"},
-        {{T(307), L(" "), T(293), L(" "), T(294), L(" "), T(288)}, kMonday, kOffset1900, 0,
+        {{T(FMT_TOKEN_HOUR_2)}, halfPastMidnight, kOffset1900, 0, "12"},
+        {{T(FMT_TOKEN_HOUR)}, nine, kOffset1900, 0, "9"},
+        {{T(FMT_TOKEN_HOUR), L(" "), T(FMT_TOKEN_AMPM)}, nine, kOffset1900, 0, "9 AM"},
+        {{T(FMT_TOKEN_HOUR_2), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE), T(FMT_TOKEN_TIME_SEP),
+          T(FMT_TOKEN_SECOND_2)}, kMonday, kOffset1900, 0, "01:7:09"},
+        {{T(FMT_TOKEN_LONG_DATE)}, kMonday, kOffset1900, 0, "Monday,January 5, 2004"},
+        {{T(FMT_TOKEN_SHORT_DATE)}, kMonday, kOffset1900, 0, "1/5/04", FMT_DATE_ORDER_MDY},
+        {{T(FMT_TOKEN_SHORT_DATE)}, kMonday, kOffset1900, 0, "5/1/04", FMT_DATE_ORDER_DMY},
+        {{T(FMT_TOKEN_SHORT_DATE)}, kMonday, kOffset1900, 0, "04/1/5", FMT_DATE_ORDER_YMD},
+        {{T(FMT_TOKEN_MONTH_INITIAL), L("x")}, kMonday, kOffset1900, 0, "Jx"},
+        {{T(FMT_TOKEN_WEEKDAY_NAME), L(" "), T(FMT_TOKEN_MONTH_NAME), L(" "),
+          T(FMT_TOKEN_MONTH_NAME2), L(" "), T(FMT_TOKEN_WEEKDAY_NAME2)}, kMonday, kOffset1900, 0,
          "Monday January Jan Mon"},
-        {{T(316), T(298), T(305), T(299)}, elapsed, kOffset1900, 0, "36:05"},
+        {{T(FMT_TOKEN_ELAPSED), T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2)},
+         elapsed, kOffset1900, 0, "36:05"},
         // A decimal point in a date format is a plain ".".
-        {{T(297), T(305), T(299), T(305), T(301), T(259)}, kMonday, kOffset1900, 0,
+        {{T(FMT_TOKEN_HOUR_2), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2), T(FMT_TOKEN_TIME_SEP),
+          T(FMT_TOKEN_SECOND_2), T(FMT_TOKEN_DECIMAL_POINT)}, kMonday, kOffset1900, 0,
          "01:07:09."},
     };
     Formatter f;
@@ -111,8 +125,9 @@ TEST(DateFormats, GermanSettingsAndNames) {
     Call call;
     call.dayOffset = kOffset1900;
     std::string text =
-        f.format({T(307), L(", "), T(290), T(304), T(293), T(304), T(295), L(" "), T(298),
-                  T(305), T(299)},
+        f.format({T(FMT_TOKEN_WEEKDAY_NAME), L(", "), T(FMT_TOKEN_DAY), T(FMT_TOKEN_DATE_SEP),
+                  T(FMT_TOKEN_MONTH_NAME), T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_YEAR_4), L(" "),
+                  T(FMT_TOKEN_HOUR), T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2)},
                  kMonday, call)
             .text;
     QVUTSetLanguage("en");
@@ -124,8 +139,8 @@ TEST(DateFormats, LongDatesStayWithinTheOutput) {
     // Long dates repeated past the capacity: the result is cut to 255 units and nothing is
     // written past max(capacity, 256) + 31 units (the formatter's buffer has a guard there).
     Formatter f;
-    int32_t first = f.store.token(308);
-    for (int i = 0; i < 20; ++i) f.store.token(308);
+    int32_t first = f.store.token(FMT_TOKEN_LONG_DATE);
+    for (int i = 0; i < 20; ++i) f.store.token(FMT_TOKEN_LONG_DATE);
     f.store.end();
     for (uint32_t capacity : {1u, 100u, 256u, 400u}) {
         Call call;

@@ -81,13 +81,19 @@ TEST(Threads, SeparateContextsShareOneCache) {
     const int32_t formats[] = {
         -1,
         store.format({T(FMT_TOKEN_GENERAL)}),
-        store.format({T(257), T(266), T(257), T(257), T(256), T(259), T(256), T(256)}),
-        store.format({T(256), T(259), T(256), T(267), T(256), T(256)}),
-        store.format({T(256), T(260)}),
-        store.format({T(295), T(304), T(291), T(304), T(289), L(" "), T(297), T(305), T(299)}),
+        store.format({T(FMT_TOKEN_DIGIT_OPTIONAL), T(FMT_TOKEN_THOUSANDS),
+                      T(FMT_TOKEN_DIGIT_OPTIONAL), T(FMT_TOKEN_DIGIT_OPTIONAL),
+                      T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT), T(FMT_TOKEN_DIGIT_ZERO),
+                      T(FMT_TOKEN_DIGIT_ZERO)}),
+        store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT), T(FMT_TOKEN_DIGIT_ZERO),
+                      T(FMT_TOKEN_EXPONENT), T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)}),
+        store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_PERCENT)}),
+        store.format({T(FMT_TOKEN_YEAR_4), T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_MONTH_2),
+                      T(FMT_TOKEN_DATE_SEP), T(FMT_TOKEN_DAY_2), L(" "), T(FMT_TOKEN_HOUR_2),
+                      T(FMT_TOKEN_TIME_SEP), T(FMT_TOKEN_MINUTE_2)}),
         store.format({T(FMT_TOKEN_FRACTION_2)}),
-        store.format({I(FMT_ITEM_CONDITION, FMT_COND_LESS, 0, 1), I(FMT_ITEM_END), L("("), T(256),
-                      L(")")}),
+        store.format({I(FMT_ITEM_CONDITION, FMT_COND_LESS, 0, 1), I(FMT_ITEM_END), L("("),
+                      T(FMT_TOKEN_DIGIT_ZERO), L(")")}),
     };
     for (int32_t id : formats)
         for (double v : values) cases.push_back(Case{id, v});

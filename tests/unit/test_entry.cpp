@@ -33,11 +33,12 @@ TEST(Entry, NoStoredFormatLeavesAttributeAndColourAlone) {
 
 TEST(Entry, AttributeAndColourItemsGoBack) {
     Formatter f;
-    qvtest::Result r = f.format({I(FMT_ITEM_ATTRIBUTE, 0, 42), I(FMT_ITEM_COLOR, 3), T(256)}, 1.0);
+    qvtest::Result r = f.format({I(FMT_ITEM_ATTRIBUTE, 0, 42), I(FMT_ITEM_COLOR, 3),
+                                 T(FMT_TOKEN_DIGIT_ZERO)}, 1.0);
     EXPECT_EQ(r.attribute, 42);
     EXPECT_EQ(r.color, 3);
     // Bit 0 of word 1 set: the attribute is 0.
-    r = f.format({I(FMT_ITEM_ATTRIBUTE, 1, 42), T(256)}, 1.0);
+    r = f.format({I(FMT_ITEM_ATTRIBUTE, 1, 42), T(FMT_TOKEN_DIGIT_ZERO)}, 1.0);
     EXPECT_EQ(r.attribute, 0);
 }
 
@@ -59,7 +60,7 @@ TEST(Entry, InvalidAndNonFiniteValuesShowTheInvalidText) {
 
 TEST(Entry, ContextReplacesHandleAndDigitBuffer) {
     Formatter f;
-    int32_t id = f.store.format({I(FMT_ITEM_ATTRIBUTE, 0, 9), T(256)});
+    int32_t id = f.store.format({I(FMT_ITEM_ATTRIBUTE, 0, 9), T(FMT_TOKEN_DIGIT_ZERO)});
     uint16_t out[300];
     int32_t attribute = 0, color = 0;
     // A chunk handle and digit buffer that would fault if used.
@@ -70,7 +71,7 @@ TEST(Entry, ContextReplacesHandleAndDigitBuffer) {
 
 TEST(Entry, WithoutContextTheCallersHandleServes) {
     Formatter f;
-    int32_t id = f.store.format({I(FMT_ITEM_ATTRIBUTE, 0, 11), T(256)});
+    int32_t id = f.store.format({I(FMT_ITEM_ATTRIBUTE, 0, 11), T(FMT_TOKEN_DIGIT_ZERO)});
     uint16_t out[300], digits[300];
     int32_t attribute = 0, color = 0;
     FMTFormatNumber(nullptr, f.store.handle(), out, 256, id, 5.0, 0, 0, 0, &attribute, &color, 0,
@@ -80,7 +81,8 @@ TEST(Entry, WithoutContextTheCallersHandleServes) {
 
 TEST(Entry, ReservedHasNoEffect) {
     Formatter f;
-    int32_t id = f.store.format({T(256), T(259), T(256)});
+    int32_t id = f.store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                 T(FMT_TOKEN_DIGIT_ZERO)});
     uint16_t a[300], b[300];
     int32_t attribute = 0, color = 0;
     int32_t na = FMTFormatNumber(f.context(), 0, a, 256, id, -12.5, 0, 0, 0, &attribute, &color, 0,

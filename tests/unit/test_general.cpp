@@ -90,8 +90,9 @@ TEST(DigitText, FixedLayoutAndPercent) {
     Formatter f;
     int32_t text = f.store.format({T(FMT_TOKEN_NUMBER_TEXT)});
     int32_t percent = f.store.format({T(FMT_TOKEN_NUMBER_TEXT), T(FMT_TOKEN_PERCENT)});
-    int32_t padded = f.store.format({T(256), T(259), T(256), T(256)});
-    int32_t whole = f.store.format({T(256)});
+    int32_t padded = f.store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                     T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)});
+    int32_t whole = f.store.format({T(FMT_TOKEN_DIGIT_ZERO)});
     EXPECT_EQ(f.format(text, -3.0).text, "-3");
     EXPECT_EQ(f.format(text, 0.00001).text, "0.00001");
     EXPECT_EQ(f.format(text, 1.25).text, "1.25");
@@ -105,8 +106,12 @@ TEST(DigitText, FixedLayoutAndPercent) {
 TEST(DigitText, ExponentDigits) {
     Formatter f;
     // 0.0E+00 and 0.0E+0
-    int32_t two = f.store.format({T(256), T(259), T(256), T(267), T(256), T(256)});
-    int32_t one = f.store.format({T(256), T(259), T(256), T(267), T(256)});
+    int32_t two = f.store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                  T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_EXPONENT),
+                                  T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)});
+    int32_t one = f.store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                  T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_EXPONENT),
+                                  T(FMT_TOKEN_DIGIT_ZERO)});
     Call single;
     single.numberOptions = FMT_NUMBER_ONE_EXPONENT_DIGIT;
     EXPECT_EQ(f.format(two, 0.0).text, "0.0E+00");
@@ -125,8 +130,11 @@ TEST(DigitText, ExponentDigits) {
 TEST(DigitText, ScientificGroupsByIntegerPlaceholders) {
     Formatter f;
     // ##0.0##E+00
-    int32_t id = f.store.format({T(257), T(257), T(256), T(259), T(256), T(257), T(257), T(267),
-                                 T(256), T(256)});
+    int32_t id = f.store.format({T(FMT_TOKEN_DIGIT_OPTIONAL), T(FMT_TOKEN_DIGIT_OPTIONAL),
+                                 T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                 T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_OPTIONAL),
+                                 T(FMT_TOKEN_DIGIT_OPTIONAL), T(FMT_TOKEN_EXPONENT),
+                                 T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)});
     const ValueCase cases[] = {
         {12345.0, "12.345E+03"}, {0.00123, "1.23E-03"}, {0.0123, "12.3E-03"},
         {123.0, "123.0E+00"},    {0.0, "0.0E+00"},      {1e-300, "1.0E-300"},

@@ -203,8 +203,10 @@ TEST(FailedCompiles, ShowNothingAndAreNotCached) {
     FMTHandle key = 0xFA11ED00;
     for (const Case &c : cases) {
         Formatter f;
-        int32_t id = f.store.format({T(257), T(266), T(257), T(257), T(256), T(259), T(256),
-                                     T(256)},
+        int32_t id = f.store.format({T(FMT_TOKEN_DIGIT_OPTIONAL), T(FMT_TOKEN_THOUSANDS),
+                                     T(FMT_TOKEN_DIGIT_OPTIONAL), T(FMT_TOKEN_DIGIT_OPTIONAL),
+                                     T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                     T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)},
                                     c.withEnd);
         ++key;
         for (int round = 0; round < 2; ++round) {
@@ -226,7 +228,7 @@ TEST(FailedCompiles, ShowNothingAndAreNotCached) {
 // still shows the value in the General format, as a format without tokens does.
 TEST(FailedCompiles, TextRunsRingsAndEmptyWalks) {
     Formatter f;
-    int32_t run = f.store.format({T(256), L("ab"), T(256)});
+    int32_t run = f.store.format({T(FMT_TOKEN_DIGIT_ZERO), L("ab"), T(FMT_TOKEN_DIGIT_ZERO)});
     int32_t record[4];
     CHGetItem(f.store.handle(), FMT_CLASS_ITEMS, run + 1, record, nullptr);
     QVCHFailItem(f.store.handle(), FMT_CLASS_TEXT, record[1]);
@@ -258,10 +260,16 @@ TEST(AnyWords, TokenCodesFarFromTheTokenRangeArePassedOver) {
 TEST(OutputBounds, HugeGroupedValuesStayInsideTheOutput) {
     Formatter f;
     const int32_t formats[] = {
-        f.store.format({T(257), T(266), T(257), T(257), T(256)}),
-        f.store.format({T(266), T(256), L("x"), T(256), T(259), T(256)}),
-        f.store.format({T(256), L(" units "), T(256)}),
-        f.store.format({T(266), T(256), T(259), T(256), T(256), T(267), T(256)}),
+        f.store.format({T(FMT_TOKEN_DIGIT_OPTIONAL), T(FMT_TOKEN_THOUSANDS),
+                        T(FMT_TOKEN_DIGIT_OPTIONAL), T(FMT_TOKEN_DIGIT_OPTIONAL),
+                        T(FMT_TOKEN_DIGIT_ZERO)}),
+        f.store.format({T(FMT_TOKEN_THOUSANDS), T(FMT_TOKEN_DIGIT_ZERO), L("x"),
+                        T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                        T(FMT_TOKEN_DIGIT_ZERO)}),
+        f.store.format({T(FMT_TOKEN_DIGIT_ZERO), L(" units "), T(FMT_TOKEN_DIGIT_ZERO)}),
+        f.store.format({T(FMT_TOKEN_THOUSANDS), T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                        T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_EXPONENT),
+                        T(FMT_TOKEN_DIGIT_ZERO)}),
     };
     for (int32_t id : formats)
         for (uint32_t capacity : {0u, 10u, 255u, 256u, 300u})
@@ -285,7 +293,8 @@ TEST(OutputBounds, TheSmallestScratchAreaHoldsTheDigitText) {
     std::vector<uint8_t> scratch(FMT_SCRATCH_MIN_SIZE + kFence, 0xA5);
     FMTContext context = *f.context();
     context.words[FMT_CONTEXT_SCRATCH_BASE] = reinterpret_cast<uintptr_t>(scratch.data());
-    int32_t fixed = f.store.format({T(256), T(259), T(256)});
+    int32_t fixed = f.store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DECIMAL_POINT),
+                                    T(FMT_TOKEN_DIGIT_ZERO)});
     for (int32_t id : {-1, fixed})
         for (double v : {2.0 / 3, 0.1, 1e-200, 1e300, -123456.789}) {
             uint16_t out[400];

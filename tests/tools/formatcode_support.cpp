@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/token_table.h"
+
 namespace qvtest {
 
 namespace {
@@ -25,9 +27,9 @@ const char *operatorSpelling(int32_t op) {
     }
 }
 
-}  // namespace
+enum class Tokens { kByCode, kByName };
 
-std::string spell(const std::string &code) {
+std::string spellItems(const std::string &code, Tokens tokens) {
     QVFCError error;
     Program p = compile(code, &error);
     if (!p) return "";
@@ -41,7 +43,14 @@ std::string spell(const std::string &code) {
         if (int32_t(i) == QVFCTextSectionItem(p.get())) out += "T: ";
         char word[64];
         switch (it.type) {
-            case FMT_ITEM_TOKEN: std::snprintf(word, sizeof word, "%d", it.words[0]); break;
+            case FMT_ITEM_TOKEN: {
+                const qv::tokens::TokenInfo *t = qv::tokens::findToken(uint32_t(it.words[0]));
+                if (tokens == Tokens::kByName && t)
+                    std::snprintf(word, sizeof word, "%s", t->name);
+                else
+                    std::snprintf(word, sizeof word, "%d", it.words[0]);
+                break;
+            }
             case FMT_ITEM_TEXT_RUN:
                 out += '"' + utf8(units + it.words[0], size_t(it.words[1])) + '"';
                 word[0] = 0;
@@ -66,6 +75,12 @@ std::string spell(const std::string &code) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string spell(const std::string &code) { return spellItems(code, Tokens::kByCode); }
+
+std::string spellByName(const std::string &code) { return spellItems(code, Tokens::kByName); }
 
 std::string refusal(const std::string &code) {
     QVFCError error;

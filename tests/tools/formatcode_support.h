@@ -13,8 +13,11 @@ namespace qvtest {
 // The items of a compiled code, one word each: a token code ("257"), a text run ("\"(\""),
 // a colour ("C3"), a condition ("IF<0:abs>2", operator, passed value, target), its bound
 // ("B0"), a marker ("M2"), the end ("|"), and "T:" before the text section.  Empty when the
-// code is refused.
+// code is refused.  This is the spelling of the table of built-in formats.
 std::string spell(const std::string &code);
+// The same with each token by its name in the token table ("DIGIT_OPTIONAL"); a code that no
+// token has keeps its number.
+std::string spellByName(const std::string &code);
 
 // The refusal of a code: "column: message", or "accepted".
 std::string refusal(const std::string &code);

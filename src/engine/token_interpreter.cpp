@@ -23,12 +23,6 @@ uint32_t writeBound(uint32_t capacity) {
     return base > UINT32_MAX - kOutputSlack ? UINT32_MAX : base + kOutputSlack;
 }
 
-uint16_t fillOf(uint32_t code) {
-    if (code == FMT_TOKEN_DIGIT_ZERO) return '0';
-    if (code == FMT_TOKEN_DIGIT_SPACE) return ' ';
-    return 0;  // the optional digit shows nothing
-}
-
 // Notes where the number's digits begin: a carry out of the first of them leaves the number.
 void markFirstDigit(FormatState &s) {
     if (s.walk.firstDigit == kNoOutputIndex) s.walk.firstDigit = s.out;
@@ -113,7 +107,7 @@ void writeExponentPlaceholder(FormatState &s, uint16_t fill) {
 }
 
 void writePlaceholder(FormatState &s, uint32_t code) {
-    const uint16_t fill = fillOf(code);
+    const uint16_t fill = placeholderFill(code);
     if (s.walk.inExponent)
         writeExponentPlaceholder(s, fill);
     else if (s.walk.inInteger)

@@ -34,83 +34,75 @@ struct TokenInfo {
     const char *bracket;      // the bracketed name format codes write it with, else nullptr
 };
 
-using K = TokenKind;
-constexpr uint32_t kCalendar = FMT_FLAG_CALENDAR | FMT_FLAG_DATE_TIME;
+constexpr uint32_t kCalendarFlags = FMT_FLAG_CALENDAR | FMT_FLAG_DATE_TIME;
+
+// A row names its FMT_TOKEN_ constant once: the code and the name both come from it.
+#define QV_TOKEN(name, kind, flags, description, bracket) \
+    TokenInfo { FMT_TOKEN_##name, TokenKind::kind, flags, #name, description, bracket }
 
 // In ascending order of code, each code once (checked below).
 inline constexpr TokenInfo kTokens[] = {
-    {FMT_TOKEN_DIGIT_ZERO, K::kDigit, FMT_FLAG_DIGITS, "DIGIT_ZERO", "digit 0", nullptr},
-    {FMT_TOKEN_DIGIT_OPTIONAL, K::kDigit, FMT_FLAG_DIGITS, "DIGIT_OPTIONAL", "digit #", nullptr},
-    {FMT_TOKEN_DIGIT_SPACE, K::kDigit, FMT_FLAG_DIGITS, "DIGIT_SPACE", "digit ?", nullptr},
-    {FMT_TOKEN_DECIMAL_POINT, K::kNumber, 0, "DECIMAL_POINT", "decimal point", nullptr},
-    {FMT_TOKEN_PERCENT, K::kNumber, FMT_FLAG_PERCENT, "PERCENT", "percent", nullptr},
-    {FMT_TOKEN_NUMBER_TEXT, K::kText, 0, "NUMBER_TEXT", "text placeholder @", nullptr},
-    {FMT_TOKEN_MASK_DIGITS, K::kNumber, 0, "MASK_DIGITS", "digit mask", "MASK"},
-    {FMT_TOKEN_QUOTED_CHAR, K::kText, 0, "QUOTED_CHAR", "quoted character", nullptr},
-    {FMT_TOKEN_REPEAT_CHAR, K::kText, 0, "REPEAT_CHAR", "repeated character", nullptr},
-    {FMT_TOKEN_CURRENCY, K::kText, 0, "CURRENCY", "currency text", "CUR"},
-    {FMT_TOKEN_THOUSANDS, K::kNumber, 0, "THOUSANDS", "thousands grouping", nullptr},
-    {FMT_TOKEN_EXPONENT, K::kNumber, FMT_FLAG_SCIENTIFIC, "EXPONENT", "exponent E+", nullptr},
-    {FMT_TOKEN_BOOLEAN, K::kText, 0, "BOOLEAN", "true/false text", "BOOL"},
-    {FMT_TOKEN_GENERAL, K::kNumber, FMT_FLAG_GENERAL | FMT_FLAG_DIGITS, "GENERAL", "General",
-     nullptr},
-    {FMT_TOKEN_FRACTION_1, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_1", "fraction ?/?",
-     nullptr},
-    {FMT_TOKEN_FRACTION_2, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_2", "fraction ?\?/??",
-     nullptr},
-    {FMT_TOKEN_FRACTION_3, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_3", "fraction ??\?/???",
-     nullptr},
-    {FMT_TOKEN_FRACTION_HALVES, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_HALVES",
-     "fraction in halves", nullptr},
-    {FMT_TOKEN_FRACTION_QUARTERS, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_QUARTERS",
-     "fraction in quarters", nullptr},
-    {FMT_TOKEN_FRACTION_EIGHTHS, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_EIGHTHS",
-     "fraction in eighths", nullptr},
-    {FMT_TOKEN_FRACTION_SIXTEENTHS, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_SIXTEENTHS",
-     "fraction in sixteenths", nullptr},
-    {FMT_TOKEN_FRACTION_TENTHS, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_TENTHS",
-     "fraction in tenths", nullptr},
-    {FMT_TOKEN_FRACTION_HUNDREDTHS, K::kFraction, FMT_FLAG_FRACTION, "FRACTION_HUNDREDTHS",
-     "fraction in hundredths", nullptr},
-    {FMT_TOKEN_WEEKDAY_NAME2, K::kDate, kCalendar, "WEEKDAY_NAME2", "weekday, short name (ddd)",
-     nullptr},
-    {FMT_TOKEN_DAY_2, K::kDate, kCalendar, "DAY_2", "day, two digits (dd)", nullptr},
-    {FMT_TOKEN_DAY, K::kDate, kCalendar, "DAY", "day (d)", nullptr},
-    {FMT_TOKEN_MONTH_2, K::kDate, kCalendar, "MONTH_2", "month, two digits (mm)", nullptr},
-    {FMT_TOKEN_MONTH, K::kDate, kCalendar, "MONTH", "month (m)", nullptr},
-    {FMT_TOKEN_MONTH_NAME, K::kDate, kCalendar, "MONTH_NAME", "month name (mmmm)", nullptr},
-    {FMT_TOKEN_MONTH_NAME2, K::kDate, kCalendar, "MONTH_NAME2", "month, short name (mmm)",
-     nullptr},
-    {FMT_TOKEN_YEAR_4, K::kDate, kCalendar, "YEAR_4", "year, four digits (yyyy)", nullptr},
-    {FMT_TOKEN_YEAR_2, K::kDate, kCalendar, "YEAR_2", "year, two digits (yy)", nullptr},
-    {FMT_TOKEN_HOUR_2, K::kTime, FMT_FLAG_DATE_TIME, "HOUR_2", "hour, two digits (hh)", nullptr},
-    {FMT_TOKEN_HOUR, K::kTime, FMT_FLAG_DATE_TIME, "HOUR", "hour (h)", nullptr},
-    {FMT_TOKEN_MINUTE_2, K::kTime, FMT_FLAG_DATE_TIME, "MINUTE_2", "minutes, two digits (mm)",
-     nullptr},
-    {FMT_TOKEN_MINUTE, K::kTime, FMT_FLAG_DATE_TIME, "MINUTE", "minutes (m)", nullptr},
-    {FMT_TOKEN_SECOND_2, K::kTime, FMT_FLAG_DATE_TIME, "SECOND_2", "seconds, two digits (ss)",
-     nullptr},
-    {FMT_TOKEN_AMPM, K::kTime, FMT_FLAG_DATE_TIME, "AMPM", "AM/PM text", nullptr},
-    {FMT_TOKEN_DATE_SEP, K::kDate, FMT_FLAG_DATE_TIME, "DATE_SEP", "date separator", nullptr},
-    {FMT_TOKEN_TIME_SEP, K::kTime, FMT_FLAG_DATE_TIME, "TIME_SEP", "time separator", nullptr},
+    QV_TOKEN(DIGIT_ZERO, kDigit, FMT_FLAG_DIGITS, "digit 0", nullptr),
+    QV_TOKEN(DIGIT_OPTIONAL, kDigit, FMT_FLAG_DIGITS, "digit #", nullptr),
+    QV_TOKEN(DIGIT_SPACE, kDigit, FMT_FLAG_DIGITS, "digit ?", nullptr),
+    QV_TOKEN(DECIMAL_POINT, kNumber, 0, "decimal point", nullptr),
+    QV_TOKEN(PERCENT, kNumber, FMT_FLAG_PERCENT, "percent", nullptr),
+    QV_TOKEN(NUMBER_TEXT, kText, 0, "text placeholder @", nullptr),
+    QV_TOKEN(MASK_DIGITS, kNumber, 0, "digit mask", "MASK"),
+    QV_TOKEN(QUOTED_CHAR, kText, 0, "quoted character", nullptr),
+    QV_TOKEN(REPEAT_CHAR, kText, 0, "repeated character", nullptr),
+    QV_TOKEN(CURRENCY, kText, 0, "currency text", "CUR"),
+    QV_TOKEN(THOUSANDS, kNumber, 0, "thousands grouping", nullptr),
+    QV_TOKEN(EXPONENT, kNumber, FMT_FLAG_SCIENTIFIC, "exponent E+", nullptr),
+    QV_TOKEN(BOOLEAN, kText, 0, "true/false text", "BOOL"),
+    QV_TOKEN(GENERAL, kNumber, FMT_FLAG_GENERAL | FMT_FLAG_DIGITS, "General", nullptr),
+    QV_TOKEN(FRACTION_1, kFraction, FMT_FLAG_FRACTION, "fraction ?/?", nullptr),
+    QV_TOKEN(FRACTION_2, kFraction, FMT_FLAG_FRACTION, "fraction ?\?/??", nullptr),
+    QV_TOKEN(FRACTION_3, kFraction, FMT_FLAG_FRACTION, "fraction ??\?/???", nullptr),
+    QV_TOKEN(FRACTION_HALVES, kFraction, FMT_FLAG_FRACTION, "fraction in halves", nullptr),
+    QV_TOKEN(FRACTION_QUARTERS, kFraction, FMT_FLAG_FRACTION, "fraction in quarters", nullptr),
+    QV_TOKEN(FRACTION_EIGHTHS, kFraction, FMT_FLAG_FRACTION, "fraction in eighths", nullptr),
+    QV_TOKEN(FRACTION_SIXTEENTHS, kFraction, FMT_FLAG_FRACTION, "fraction in sixteenths",
+             nullptr),
+    QV_TOKEN(FRACTION_TENTHS, kFraction, FMT_FLAG_FRACTION, "fraction in tenths", nullptr),
+    QV_TOKEN(FRACTION_HUNDREDTHS, kFraction, FMT_FLAG_FRACTION, "fraction in hundredths",
+             nullptr),
+    QV_TOKEN(WEEKDAY_NAME2, kDate, kCalendarFlags, "weekday, short name (ddd)", nullptr),
+    QV_TOKEN(DAY_2, kDate, kCalendarFlags, "day, two digits (dd)", nullptr),
+    QV_TOKEN(DAY, kDate, kCalendarFlags, "day (d)", nullptr),
+    QV_TOKEN(MONTH_2, kDate, kCalendarFlags, "month, two digits (mm)", nullptr),
+    QV_TOKEN(MONTH, kDate, kCalendarFlags, "month (m)", nullptr),
+    QV_TOKEN(MONTH_NAME, kDate, kCalendarFlags, "month name (mmmm)", nullptr),
+    QV_TOKEN(MONTH_NAME2, kDate, kCalendarFlags, "month, short name (mmm)", nullptr),
+    QV_TOKEN(YEAR_4, kDate, kCalendarFlags, "year, four digits (yyyy)", nullptr),
+    QV_TOKEN(YEAR_2, kDate, kCalendarFlags, "year, two digits (yy)", nullptr),
+    QV_TOKEN(HOUR_2, kTime, FMT_FLAG_DATE_TIME, "hour, two digits (hh)", nullptr),
+    QV_TOKEN(HOUR, kTime, FMT_FLAG_DATE_TIME, "hour (h)", nullptr),
+    QV_TOKEN(MINUTE_2, kTime, FMT_FLAG_DATE_TIME, "minutes, two digits (mm)", nullptr),
+    QV_TOKEN(MINUTE, kTime, FMT_FLAG_DATE_TIME, "minutes (m)", nullptr),
+    QV_TOKEN(SECOND_2, kTime, FMT_FLAG_DATE_TIME, "seconds, two digits (ss)", nullptr),
+    QV_TOKEN(AMPM, kTime, FMT_FLAG_DATE_TIME, "AM/PM text", nullptr),
+    QV_TOKEN(DATE_SEP, kDate, FMT_FLAG_DATE_TIME, "date separator", nullptr),
+    QV_TOKEN(TIME_SEP, kTime, FMT_FLAG_DATE_TIME, "time separator", nullptr),
     // The clock's mark: it writes nothing and does not make the format a date or time format.
-    {FMT_TOKEN_24_HOUR, K::kTime, FMT_FLAG_24_HOUR, "24_HOUR", "24-hour clock (writes nothing)",
-     nullptr},
-    {FMT_TOKEN_WEEKDAY_NAME, K::kDate, kCalendar, "WEEKDAY_NAME", "weekday name (dddd)", nullptr},
-    {FMT_TOKEN_LONG_DATE, K::kDate, kCalendar, "LONG_DATE", "long date", "LONGDATE"},
-    {FMT_TOKEN_SHORT_DATE, K::kDate, kCalendar, "SHORT_DATE", "short date", "SHORTDATE"},
-    {FMT_TOKEN_MONTH_INITIAL, K::kDate, kCalendar, "MONTH_INITIAL", "month initial (mmmmm)",
-     nullptr},
+    QV_TOKEN(24_HOUR, kTime, FMT_FLAG_24_HOUR, "24-hour clock (writes nothing)", nullptr),
+    QV_TOKEN(WEEKDAY_NAME, kDate, kCalendarFlags, "weekday name (dddd)", nullptr),
+    QV_TOKEN(LONG_DATE, kDate, kCalendarFlags, "long date", "LONGDATE"),
+    QV_TOKEN(SHORT_DATE, kDate, kCalendarFlags, "short date", "SHORTDATE"),
+    QV_TOKEN(MONTH_INITIAL, kDate, kCalendarFlags, "month initial (mmmmm)", nullptr),
     // Elapsed hours count whole days too, so they need the calendar fields.
-    {FMT_TOKEN_ELAPSED, K::kTime, kCalendar | FMT_FLAG_ELAPSED, "ELAPSED", "elapsed hours [h]",
-     nullptr},
+    QV_TOKEN(ELAPSED, kTime, kCalendarFlags | FMT_FLAG_ELAPSED, "elapsed hours [h]", nullptr),
 };
+
+#undef QV_TOKEN
 
 inline constexpr uint32_t kFirstTokenCode = kTokens[0].code;
 inline constexpr uint32_t kLastTokenCode = kTokens[sizeof kTokens / sizeof kTokens[0] - 1].code;
 inline constexpr size_t kTokenSpan = kLastTokenCode - kFirstTokenCode + 1;
 
-constexpr bool isDateOrTime(TokenKind kind) { return kind == K::kDate || kind == K::kTime; }
+constexpr bool isDateOrTime(TokenKind kind) {
+    return kind == TokenKind::kDate || kind == TokenKind::kTime;
+}
 
 // The first and last code of the date and time tokens.  The codes between them that no token
 // has write nothing, so the interpreter may hand the whole range to the date writer.
@@ -159,7 +151,7 @@ inline constexpr TraitsByCode kTraitsByCode = traitsByCode();
 // arithmetic does) or in a gap of it has no flags and kind kNone.
 constexpr TokenTraits tokenTraits(uint32_t code) {
     const uint32_t n = code - kFirstTokenCode;
-    return n < kTokenSpan ? kTraitsByCode.at[n] : TokenTraits{0, K::kNone};
+    return n < kTokenSpan ? kTraitsByCode.at[n] : TokenTraits{0, TokenKind::kNone};
 }
 
 // The table's entry for a code, or nullptr.

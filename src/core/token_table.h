@@ -100,20 +100,38 @@ inline constexpr uint32_t kFirstTokenCode = kTokens[0].code;
 inline constexpr uint32_t kLastTokenCode = kTokens[sizeof kTokens / sizeof kTokens[0] - 1].code;
 inline constexpr size_t kTokenSpan = kLastTokenCode - kFirstTokenCode + 1;
 
+constexpr bool isDigit(TokenKind kind) { return kind == TokenKind::kDigit; }
 constexpr bool isDateOrTime(TokenKind kind) {
     return kind == TokenKind::kDate || kind == TokenKind::kTime;
 }
 
-// The first and last code of the date and time tokens.  The codes between them that no token
-// has write nothing, so the interpreter may hand the whole range to the date writer.
-constexpr uint32_t dateOrTimeBound(bool last) {
+// The first or last code of the tokens of the kinds that `test` accepts, so that hot paths can
+// test a range of named bounds.
+constexpr uint32_t codeBound(bool (*test)(TokenKind), bool last) {
     uint32_t bound = last ? 0 : UINT32_MAX;
     for (const TokenInfo &t : kTokens)
-        if (isDateOrTime(t.kind) && (last ? t.code > bound : t.code < bound)) bound = t.code;
+        if (test(t.kind) && (last ? t.code > bound : t.code < bound)) bound = t.code;
     return bound;
 }
-inline constexpr uint32_t kFirstDateTimeCode = dateOrTimeBound(false);
-inline constexpr uint32_t kLastDateTimeCode = dateOrTimeBound(true);
+
+// Whether every code from the first to the last of those tokens is one of them.
+constexpr bool codesContiguous(bool (*test)(TokenKind)) {
+    const uint32_t first = codeBound(test, false), last = codeBound(test, true);
+    uint32_t count = 0;
+    for (const TokenInfo &t : kTokens)
+        if (test(t.kind)) ++count;
+    return count == last - first + 1;
+}
+
+// The digit placeholders: a range of codes with nothing else in it.
+inline constexpr uint32_t kFirstDigitCode = codeBound(isDigit, false);
+inline constexpr uint32_t kLastDigitCode = codeBound(isDigit, true);
+static_assert(codesContiguous(isDigit), "the digit placeholders have adjacent codes");
+
+// The date and time tokens.  The codes between them that no token has write nothing, so the
+// interpreter may hand the whole range to the date writer.
+inline constexpr uint32_t kFirstDateTimeCode = codeBound(isDateOrTime, false);
+inline constexpr uint32_t kLastDateTimeCode = codeBound(isDateOrTime, true);
 
 constexpr bool codesAscend() {
     for (size_t i = 1; i < sizeof kTokens / sizeof kTokens[0]; ++i)

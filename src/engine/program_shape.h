@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "core/token_table.h"
 #include "fmt.h"
 
 namespace qv {
@@ -45,10 +46,10 @@ ProgramShape recognizeProgram(const FMTCompiledFormat &f);
 constexpr uint32_t kTokenCodeMask = ~FMT_TOKEN_CODED;
 constexpr uint32_t kTokenUnitMask = 0xFFFF;
 
+// A token word that holds one of the token table's digit placeholders.
 inline bool isPlaceholderToken(uint32_t word) {
-    return word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_ZERO) ||
-           word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_OPTIONAL) ||
-           word == (FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_SPACE);
+    return word >= (FMT_TOKEN_CODED | tokens::kFirstDigitCode) &&
+           word <= (FMT_TOKEN_CODED | tokens::kLastDigitCode);
 }
 
 // The unit of a text token of a plain program: a literal, or the percent sign.

@@ -353,7 +353,9 @@ public:
                 break;
             }
             case 2: case 3: case 4: {  // a format token
-                int32_t code = (op & 0x80) ? in.i32() : 256 + in.u8() % 64;
+                // Any word, or one of the 64 codes from the first token on: every token, the
+                // gaps between them and a few codes past the last.
+                int32_t code = (op & 0x80) ? in.i32() : FMT_TOKEN_DIGIT_ZERO + in.u8() % 64;
                 item(FMT_ITEM_TOKEN, code, in.flag() ? in.i32() : 0, 0);
                 break;
             }

@@ -1,5 +1,6 @@
 #include "item_sink.h"
 
+#include "core/token_table.h"
 #include "format_code.h"
 
 namespace qv::formatcode {
@@ -12,6 +13,9 @@ namespace {
 // token shows only those bits).  The code has no meaning of its own, so compiling it changes no
 // flag and it is never interpreted by itself.
 constexpr int32_t kSlashCharacterCode = 0x200 | '/';
+static_assert(tokens::tokenTraits(kSlashCharacterCode).kind == tokens::TokenKind::kNone &&
+                  kSlashCharacterCode > int32_t(tokens::kLastTokenCode),
+              "the character word of a quoted \"/\" is no token's code");
 
 }  // namespace
 

@@ -57,13 +57,14 @@ inline uint16_t plainTextUnit(uint32_t word) {
     return (word & FMT_TOKEN_CODED) ? uint16_t('%') : uint16_t(word & kTokenUnitMask);
 }
 
-// What a placeholder shows where it has no digit: "0", a blank, or nothing (0).
-inline uint16_t placeholderFill(uint32_t word) {
-    const uint32_t code = word & kTokenCodeMask;
+// What a placeholder shows where it has no digit: "0", a blank, or nothing (0); by its code, or
+// by its token word.
+inline uint16_t fillOfPlaceholder(uint32_t code) {
     if (code == FMT_TOKEN_DIGIT_ZERO) return '0';
     if (code == FMT_TOKEN_DIGIT_SPACE) return ' ';
     return 0;
 }
+inline uint16_t placeholderFill(uint32_t word) { return fillOfPlaceholder(word & kTokenCodeMask); }
 
 }  // namespace qv
 

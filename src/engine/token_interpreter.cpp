@@ -107,7 +107,7 @@ void writeExponentPlaceholder(FormatState &s, uint16_t fill) {
 }
 
 void writePlaceholder(FormatState &s, uint32_t code) {
-    const uint16_t fill = placeholderFill(code);
+    const uint16_t fill = fillOfPlaceholder(code);
     if (s.walk.inExponent)
         writeExponentPlaceholder(s, fill);
     else if (s.walk.inInteger)

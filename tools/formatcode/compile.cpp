@@ -1,4 +1,5 @@
-// The layout of a compiled code in one run of items.
+// The compiler's entry: a code's characters, sections and elements, each section's items, and
+// the layout of them all in one run of items.
 //
 // The engine decides between sections only through condition items, which it evaluates on the
 // signed value while it walks a format from its first item.  So every condition stands at the

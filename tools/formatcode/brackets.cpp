@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/utf16.h"
 #include "elements.h"
 #include "format_code.h"
 
@@ -117,7 +118,7 @@ bool isLanguageTag(const std::string &s) {
 Element readCurrencyText(const std::vector<Char> &inner, int32_t column) {
     Element e{ElementKind::Literal, column, {}};
     size_t i = 1;
-    for (; i < inner.size() && inner[i].cp != '-'; ++i) appendUtf16(e.text, inner[i].cp);
+    for (; i < inner.size() && inner[i].cp != '-'; ++i) tools::appendUtf16(e.text, inner[i].cp);
     if (i == inner.size()) {
         if (e.text.empty())
             throw CodeError(column, "an empty [$] (write [$text], or [CUR] for the currency "

@@ -2,6 +2,7 @@
 // on the kind of section: "/" and ":" stay separators until the section is known to be a date.
 #include <string>
 
+#include "common/utf16.h"
 #include "elements.h"
 #include "format_code.h"
 
@@ -57,7 +58,7 @@ private:
 
     void literal(int32_t column, char32_t cp) {
         Element e{ElementKind::Literal, column, {}};
-        appendUtf16(e.text, cp);
+        tools::appendUtf16(e.text, cp);
         out_.push_back(std::move(e));
     }
 
@@ -80,7 +81,7 @@ private:
         switch (cp) {
             case '"': {
                 Element e{ElementKind::Literal, c.column, {}};
-                for (++i_; c_[i_].cp != '"'; ++i_) appendUtf16(e.text, c_[i_].cp);
+                for (++i_; c_[i_].cp != '"'; ++i_) tools::appendUtf16(e.text, c_[i_].cp);
                 if (!e.text.empty()) out_.push_back(std::move(e));
                 break;
             }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code_text.h"
+#include "common/utf16.h"
 #include "format_code.h"
 
 namespace qv::formatcode {
@@ -86,11 +87,8 @@ std::string unitsText(const Program &p, const QVFCItem &it) {
     for (int32_t k = 0; k < it.words[1]; ++k) {
         char32_t u = p.units[size_t(it.words[0] + k)];
         // Pairs of surrogates become one character again.
-        if (u >= 0xD800 && u < 0xDC00 && k + 1 < it.words[1]) {
-            char32_t low = p.units[size_t(it.words[0] + k + 1)];
-            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-            ++k;
-        }
+        if (tools::isHighSurrogate(u) && k + 1 < it.words[1])
+            u = tools::combineSurrogates(u, p.units[size_t(it.words[0] + ++k)]);
         chars.push_back(Char{u, 0});
     }
     return "\"" + toUtf8(chars) + "\"";

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/library_text.h"
 #include "echo.h"
 #include "qv_ch.h"
 #include "qv_context.h"
@@ -157,7 +158,7 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
 
 const char *Renderer::renderText(const char *text, size_t length, Utf8Output &out) {
     while (length && text[length - 1] == '\r') --length;
-    if (!decodeUtf8(text, length, textUnits_)) return "not valid UTF-8";
+    if (!qv::tools::decodeUtf8(text, length, textUnits_)) return "not valid UTF-8";
     size_t room = QVFCTextOutputUnits(program_, textUnits_.size());
     if (room > kMaxTextOutput) return "a text too long for this format";
     if (textOutput_.size() < room + 1) textOutput_.resize(room + 1);

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "common/library_text.h"
 #include "qv_ch.h"
 #include "qv_context.h"
 #include "qv_da.h"
 #include "qv_ut.h"
-#include "utf8_output.h"
 
 namespace qvsheet {
 
@@ -30,8 +30,8 @@ std::string localizedString(int32_t id) {
     uint16_t units[kBooleanTextUnits + 1];
     int n = FMTGetLOString(id, units, kBooleanTextUnits);
     if (n < 0 || uint32_t(n) > kBooleanTextUnits) n = 0;
-    char bytes[kBooleanTextUnits * qvfmt::kUtf8BytesPerUnit];
-    return std::string(bytes, qvfmt::encodeUtf8(units, size_t(n), bytes));
+    char bytes[kBooleanTextUnits * qv::tools::kUtf8BytesPerUnit];
+    return std::string(bytes, qv::tools::encodeUtf8(units, size_t(n), bytes));
 }
 
 }  // namespace
@@ -130,15 +130,16 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
                                 FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, numberStore_,
                                 nullptr, 0, optionHandle_);
     if (n < 0 || uint32_t(n) > kCapacity) n = 0;
-    char bytes[kNumberOutputUnits * qvfmt::kUtf8BytesPerUnit];
-    field(out, bytes, qvfmt::encodeUtf8(units, size_t(n), bytes));
+    char bytes[kNumberOutputUnits * qv::tools::kUtf8BytesPerUnit];
+    field(out, bytes, qv::tools::encodeUtf8(units, size_t(n), bytes));
 }
 
 void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size_t size) {
     const FormatSlot &s = table_.slots()[slot];
     // The parser's text is well-formed UTF-8; a text too long for the format's output is shown
     // as it is stored.
-    if (!s.textSection || !qvfmt::decodeUtf8(text, size, textUnits_)) return field(out, text, size);
+    if (!s.textSection || !qv::tools::decodeUtf8(text, size, textUnits_))
+        return field(out, text, size);
     size_t room = QVFCTextOutputUnits(s.program, textUnits_.size());
     if (room > kMaxTextOutput) return field(out, text, size);
     if (textsInStore_ == kTextsPerStore && !writeTextStore()) return field(out, text, size);
@@ -149,8 +150,8 @@ void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size
     int n = FMTFormatText(nullptr, textStore_, textOutput_.data(), 0, textKey(slot), cell,
                           FMT_TEXT_APPLY_FORMAT);
     if (n < 0 || size_t(n) > room) n = 0;
-    utf8_.resize(size_t(n) * qvfmt::kUtf8BytesPerUnit);
-    field(out, utf8_.data(), qvfmt::encodeUtf8(textOutput_.data(), size_t(n), &utf8_[0]));
+    utf8_.resize(size_t(n) * qv::tools::kUtf8BytesPerUnit);
+    field(out, utf8_.data(), qv::tools::encodeUtf8(textOutput_.data(), size_t(n), &utf8_[0]));
 }
 
 void CellFormatter::format(Batch &batch) {

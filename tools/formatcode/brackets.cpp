@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/colours.h"
 #include "common/utf16.h"
 #include "elements.h"
 #include "format_code.h"
@@ -12,16 +13,6 @@
 namespace qv::formatcode {
 
 namespace {
-
-// The palette indices of the named colours, as spreadsheets number them.
-struct NamedColour {
-    const char *name;
-    int32_t index;
-};
-constexpr NamedColour kColours[] = {{"black", 1},   {"white", 2},   {"red", 3},
-                                    {"green", 4},   {"blue", 5},    {"yellow", 6},
-                                    {"magenta", 7}, {"cyan", 8}};
-constexpr int32_t kPaletteSize = 56;
 
 // Our names for the engine tokens that format codes cannot spell.
 struct NamedToken {
@@ -154,14 +145,15 @@ Element readBracket(const std::vector<Char> &inner, int32_t column) {
     if (!name.empty() && (name[0] == '<' || name[0] == '>' || name[0] == '='))
         return readCondition(name, column);
 
-    for (const NamedColour &c : kColours)
-        if (name == c.name) return Element{ElementKind::Colour, column, {}, 0, 0, c.index};
-    if (name.compare(0, 5, "color") == 0 && name.size() > 5 && name.size() <= 7 &&
-        name.find_first_not_of("0123456789", 5) == std::string::npos) {
-        int32_t index = std::atoi(name.c_str() + 5);
-        if (index < 1 || index > kPaletteSize)
-            throw CodeError(column, "[Color" + name.substr(5) + "]: the palette has colours 1 "
-                                    "to 56");
+    if (int32_t index = tools::colourOfName(name))
+        return Element{ElementKind::Colour, column, {}, 0, 0, index};
+    if (tools::isColourNumber(name)) {
+        std::string digits = name.substr(tools::kColourNumberPrefix.size());
+        int32_t index = std::atoi(digits.c_str());
+        if (index < 1 || index > tools::kPaletteSize)
+            throw CodeError(column, "[" + std::string(tools::kColourNumberPrefix) + digits +
+                                        "]: the palette has colours 1 to " +
+                                        std::to_string(tools::kPaletteSize));
         return Element{ElementKind::Colour, column, {}, 0, 0, index};
     }
     for (const NamedToken &t : kNamedTokens)

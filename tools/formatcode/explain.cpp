@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code_text.h"
+#include "common/colours.h"
 #include "common/utf16.h"
 #include "format_code.h"
 
@@ -66,9 +67,6 @@ constexpr TokenName kTokenNames[] = {
     {FMT_TOKEN_ELAPSED, "elapsed hours [h]"},
 };
 
-constexpr const char *kColourNames[] = {"Black", "White", "Red",     "Green",
-                                        "Blue",  "Yellow", "Magenta", "Cyan"};
-
 const char *operatorSpelling(int32_t op) {
     switch (op & FMT_CONDITION_OPERATOR_MASK) {
         case FMT_COND_LESS: return "<";
@@ -113,10 +111,6 @@ const char *tokenName(int32_t code) {
     return "token";
 }
 
-const char *colourName(int32_t index) {
-    return index >= 1 && index <= 8 ? kColourNames[index - 1] : nullptr;
-}
-
 std::string explain(const Program &p, std::string_view code) {
     std::string out = "format code: " + std::string(code) + "\n";
     out += line("number sections: %d; text section: %s\n", p.numberSections,
@@ -140,9 +134,9 @@ std::string explain(const Program &p, std::string_view code) {
                 what = line("token %3d   %s", it.words[0], tokenName(it.words[0]));
                 break;
             case FMT_ITEM_COLOR: {
-                const char *name = colourName(it.words[0]);
-                what = name ? line("colour      %d (%s)", it.words[0], name)
-                            : line("colour      %d (Color%d)", it.words[0], it.words[0]);
+                char name[tools::kColourSpellingSize];
+                tools::spellColour(it.words[0], name, sizeof name);
+                what = line("colour      %d (%s)", it.words[0], name);
                 break;
             }
             case FMT_ITEM_CONDITION:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/colours.h"
 #include "common/library_text.h"
 #include "echo.h"
 #include "qv_ch.h"
@@ -125,13 +126,10 @@ std::string Renderer::explain() const {
 
 void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
     if (!o_.color) return;
-    static const char *const kNames[] = {"Black", "White", "Red",     "Green",
-                                         "Blue",  "Yellow", "Magenta", "Cyan"};
-    char name[24];
+    char name[qv::tools::kColourSpellingSize];
     if (colour == kNoColour) std::snprintf(name, sizeof name, "-");
     else if (o_.mode == Mode::Display && colour == FMT_NEGATIVE_MARK) std::snprintf(name, sizeof name, "mark");
-    else if (colour >= 1 && colour <= 8) std::snprintf(name, sizeof name, "%s", kNames[colour - 1]);
-    else std::snprintf(name, sizeof name, "Color%d", colour);
+    else qv::tools::spellColour(colour, name, sizeof name);
     out.text(name);
     out.bytes("\t", 1);
 }

@@ -6,6 +6,7 @@
 
 #include "common/colours.h"
 #include "common/library_text.h"
+#include "common/scaled_number.h"
 #include "echo.h"
 #include "qv_ch.h"
 #include "qv_context.h"
@@ -19,9 +20,6 @@ namespace {
 // Tag keys of the compiled code in our store: the number format and its text section.
 constexpr int32_t kFormatKey = 1;
 constexpr int32_t kTextKey = 2;
-// What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
-constexpr uint32_t kCapacity = 256;
-constexpr size_t kNumberOutputUnits = kCapacity + 64;
 // Every text value becomes a text item of the store; the store is renewed after this many, so
 // that a long batch keeps its memory bounded.
 constexpr size_t kTextsPerStore = 4096;
@@ -137,17 +135,12 @@ void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
 const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &out) {
     double value;
     if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
-    // Trailing-comma scaling: the section is chosen by the value itself, then formatted alone
-    // with the value divided by its scale.
-    QVFCScaledValue scaled;
-    QVFCScaleValue(program_, value, &scaled);
-    uint16_t units[kNumberOutputUnits];
-    int32_t attribute = 0, colour = kNoColour;
-    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity,
-                                placement_.formatId + scaled.firstItem, scaled.value,
-                                dates_.dayOffset, dates_.dateOptions,
-                                FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, store_,
-                                nullptr, 0, optionHandle_);
+    uint16_t units[qv::tools::kNumberOutputUnits];
+    int32_t colour = kNoColour;
+    qv::tools::NumberTarget target{context_, store_, optionHandle_, dates_.dayOffset,
+                                   dates_.dateOptions};
+    int32_t n = qv::tools::formatScaledNumber(target, program_, placement_.formatId, value, units,
+                                              &colour);
     writeColour(colour, out);
     out.units(units, n > 0 ? size_t(n) : 0);
     out.endLine();
@@ -188,13 +181,13 @@ const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output 
         value -= std::floor(value);
         if (value >= 1) value = 0;  // a tiny negative value rounds up to the next midnight
     }
-    uint16_t units[kNumberOutputUnits];
+    uint16_t units[qv::tools::kNumberOutputUnits];
     std::memset(units, 0, sizeof units);
     int32_t colour = kNoColour;
     int32_t n = FMTFormatNumber35(nullptr, store_, units, 0, displayItem_, value, 0,
                                   dates_.dayOffset, dates_.dateOptions, 0, &colour, scratch_,
                                   optionHandle_);
-    if (n < 0 || size_t(n) >= kNumberOutputUnits) n = 0;
+    if (n < 0 || size_t(n) >= qv::tools::kNumberOutputUnits) n = 0;
     // The numeric types write at least one digit; nothing means a decimal exponent beyond what
     // their layout takes.
     if (n == 0 && o_.displayType <= FMT_DISPLAY_FIXED)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/library_text.h"
+#include "common/scaled_number.h"
 #include "qv_ch.h"
 #include "qv_context.h"
 #include "qv_da.h"
@@ -12,9 +13,6 @@ namespace qvsheet {
 
 namespace {
 
-// What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
-constexpr uint32_t kCapacity = 256;
-constexpr size_t kNumberOutputUnits = kCapacity + 64;
 // Each text shown through a text section becomes a text item of the text store; the store is
 // renewed after this many, so that its memory stays bounded.
 constexpr size_t kTextsPerStore = 4096;
@@ -119,18 +117,14 @@ void CellFormatter::field(std::string &out, const char *text, size_t size) const
 }
 
 void CellFormatter::number(std::string &out, uint32_t slot, double value) {
-    // Trailing-comma scaling: the section is chosen by the stored value, then formatted on its
-    // own with the value divided by the section's scale.
-    QVFCScaledValue scaled;
-    QVFCScaleValue(table_.slots()[slot].program, value, &scaled);
-    uint16_t units[kNumberOutputUnits];
-    int32_t attribute = 0, colour = 0;
-    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity, formatIds_[slot] + scaled.firstItem,
-                                scaled.value, dates_.dayOffset, dates_.dateOptions,
-                                FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, numberStore_,
-                                nullptr, 0, optionHandle_);
-    if (n < 0 || uint32_t(n) > kCapacity) n = 0;
-    char bytes[kNumberOutputUnits * qv::tools::kUtf8BytesPerUnit];
+    uint16_t units[qv::tools::kNumberOutputUnits];
+    int32_t colour = 0;
+    qv::tools::NumberTarget target{context_, numberStore_, optionHandle_, dates_.dayOffset,
+                                   dates_.dateOptions};
+    int32_t n = qv::tools::formatScaledNumber(target, table_.slots()[slot].program,
+                                              formatIds_[slot], value, units, &colour);
+    if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;
+    char bytes[qv::tools::kNumberOutputUnits * qv::tools::kUtf8BytesPerUnit];
     field(out, bytes, qv::tools::encodeUtf8(units, size_t(n), bytes));
 }
 

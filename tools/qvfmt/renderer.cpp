@@ -7,6 +7,7 @@
 #include "common/colours.h"
 #include "common/library_text.h"
 #include "common/scaled_number.h"
+#include "common/text_section.h"
 #include "echo.h"
 #include "qv_ch.h"
 #include "qv_context.h"
@@ -20,11 +21,6 @@ namespace {
 // Tag keys of the compiled code in our store: the number format and its text section.
 constexpr int32_t kFormatKey = 1;
 constexpr int32_t kTextKey = 2;
-// Every text value becomes a text item of the store; the store is renewed after this many, so
-// that a long batch keeps its memory bounded.
-constexpr size_t kTextsPerStore = 4096;
-// FMTFormatText counts its output in 16 bits.
-constexpr size_t kMaxTextOutput = 0xFFFF;
 constexpr int32_t kNoColour = -1;
 constexpr uint32_t kDisplayTypeShift = 16;
 constexpr int32_t kFirstPosition = 1;
@@ -151,9 +147,9 @@ const char *Renderer::renderText(const char *text, size_t length, Utf8Output &ou
     while (length && text[length - 1] == '\r') --length;
     if (!qv::tools::decodeUtf8(text, length, textUnits_)) return "not valid UTF-8";
     size_t room = QVFCTextOutputUnits(program_, textUnits_.size());
-    if (room > kMaxTextOutput) return "a text too long for this format";
+    if (room > qv::tools::kMaxTextOutput) return "a text too long for this format";
     if (textOutput_.size() < room + 1) textOutput_.resize(room + 1);
-    if (textsInStore_ == kTextsPerStore) {
+    if (textsInStore_ == qv::tools::kTextsPerStore) {
         QVCHDestroy(store_);
         store_ = QVCHCreate();
         context_->words[FMT_CONTEXT_CHUNK_HANDLE] = store_;

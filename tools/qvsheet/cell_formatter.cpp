@@ -4,6 +4,7 @@
 
 #include "common/library_text.h"
 #include "common/scaled_number.h"
+#include "common/text_section.h"
 #include "qv_ch.h"
 #include "qv_context.h"
 #include "qv_da.h"
@@ -13,11 +14,6 @@ namespace qvsheet {
 
 namespace {
 
-// Each text shown through a text section becomes a text item of the text store; the store is
-// renewed after this many, so that its memory stays bounded.
-constexpr size_t kTextsPerStore = 4096;
-// FMTFormatText counts its output in 16 bits.
-constexpr size_t kMaxTextOutput = 0xFFFF;
 constexpr uint32_t kBooleanTextUnits = 80;
 
 // The tag keys of a slot's number format and text section in the stores.
@@ -135,8 +131,9 @@ void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size
     if (!s.textSection || !qv::tools::decodeUtf8(text, size, textUnits_))
         return field(out, text, size);
     size_t room = QVFCTextOutputUnits(s.program, textUnits_.size());
-    if (room > kMaxTextOutput) return field(out, text, size);
-    if (textsInStore_ == kTextsPerStore && !writeTextStore()) return field(out, text, size);
+    if (room > qv::tools::kMaxTextOutput) return field(out, text, size);
+    if (textsInStore_ == qv::tools::kTextsPerStore && !writeTextStore())
+        return field(out, text, size);
     int32_t cell = QVCHAppendTextRun(textStore_, textUnits_.data(), int32_t(textUnits_.size()));
     ++textsInStore_;
     if (cell == QVCH_ERROR) return field(out, text, size);

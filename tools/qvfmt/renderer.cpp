@@ -55,7 +55,7 @@ void dateTimeItem(const Options &o, uint32_t *order, uint32_t *flags) {
 }  // namespace
 
 Renderer::Renderer(const Options &options)
-    : o_(options), dates_(parametersOf(options.dateSystem)) {}
+    : o_(options), dates_(qv::tools::parametersOf(options.dateSystem)) {}
 
 Renderer::~Renderer() {
     if (context_) QVContextDestroy(context_);
@@ -130,7 +130,8 @@ void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
 
 const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &out) {
     double value;
-    if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
+    if (const char *message = qv::tools::parseValue(text, length, o_.dateSystem, &value))
+        return message;
     uint16_t units[qv::tools::kNumberOutputUnits];
     int32_t colour = kNoColour;
     qv::tools::NumberTarget target{context_, store_, optionHandle_, dates_.dayOffset,
@@ -169,7 +170,8 @@ const char *Renderer::renderText(const char *text, size_t length, Utf8Output &ou
 
 const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output &out) {
     double value;
-    if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
+    if (const char *message = qv::tools::parseValue(text, length, o_.dateSystem, &value))
+        return message;
     // The time type reads a whole number as a count of seconds and a fraction as a day number.
     // Values here are day numbers throughout, so the time type gets the time of day alone (a
     // whole serial is midnight, which reads the same either way).
@@ -196,7 +198,7 @@ const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output 
 
 const char *Renderer::renderCounter(const char *text, size_t length, Utf8Output &out) {
     int32_t number;
-    if (const char *message = parseInteger(text, length, &number)) return message;
+    if (const char *message = qv::tools::parseInteger(text, length, &number)) return message;
     FMTCounterFormat format;
     std::memset(&format, 0, sizeof format);
     format.styleFlags = o_.counterStyle | o_.counterFlags;

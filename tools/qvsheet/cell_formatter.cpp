@@ -33,8 +33,8 @@ std::string localizedString(int32_t id) {
 CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
                              const std::string &locale, const OutputStyle &style)
     : table_(table), book_(book), locale_(locale), style_(style),
-      dates_(qvfmt::parametersOf(book.date1904 ? qvfmt::DateSystem::From1904
-                                               : qvfmt::DateSystem::From1900)),
+      dates_(qv::tools::parametersOf(book.date1904 ? qv::tools::DateSystem::From1904
+                                                   : qv::tools::DateSystem::From1900)),
       refused_(table.slots().size(), 0) {}
 
 CellFormatter::~CellFormatter() {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/ascii.h"
+
 namespace qv::tools {
 
 constexpr int32_t kPaletteSize = 56;
@@ -24,17 +26,6 @@ constexpr size_t kColourNumberDigits = 2;
 // Room for any spelling spellColour writes: the prefix, any 32-bit index and the terminator.
 constexpr size_t kColourSpellingSize = kColourNumberPrefix.size() + sizeof "-2147483648";
 
-constexpr bool sameLettersIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x + ('a' - 'A'));
-        if (y >= 'A' && y <= 'Z') y = char(y + ('a' - 'A'));
-        if (x != y) return false;
-    }
-    return true;
-}
-
 // The name of palette index `index` ("Red"), or nullptr outside the named colours.
 constexpr const char *colourName(int32_t index) {
     return index >= 1 && index <= kNamedColours ? kColourNames[index - 1] : nullptr;
@@ -43,7 +34,7 @@ constexpr const char *colourName(int32_t index) {
 // The palette index of a colour name in any case ("red", "RED"), or 0 for none.
 constexpr int32_t colourOfName(std::string_view name) {
     for (int32_t k = 0; k < kNamedColours; ++k)
-        if (sameLettersIgnoringCase(name, kColourNames[k])) return k + 1;
+        if (sameIgnoringAsciiCase(name, kColourNames[k])) return k + 1;
     return 0;
 }
 
@@ -52,7 +43,7 @@ constexpr int32_t colourOfName(std::string_view name) {
 constexpr bool isColourNumber(std::string_view name) {
     size_t prefix = kColourNumberPrefix.size();
     if (name.size() <= prefix || name.size() > prefix + kColourNumberDigits) return false;
-    if (!sameLettersIgnoringCase(name.substr(0, prefix), kColourNumberPrefix)) return false;
+    if (!sameIgnoringAsciiCase(name.substr(0, prefix), kColourNumberPrefix)) return false;
     for (size_t i = prefix; i < name.size(); ++i)
         if (name[i] < '0' || name[i] > '9') return false;
     return true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/ascii.h"
 #include "common/colours.h"
 #include "common/utf16.h"
 #include "elements.h"
@@ -28,8 +29,7 @@ constexpr NamedToken kNamedTokens[] = {{"cur", FMT_TOKEN_CURRENCY},
 std::string lowerAscii(const std::vector<Char> &chars) {
     std::string out;
     for (const Char &c : chars) {
-        char32_t cp = c.cp;
-        if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+        char32_t cp = tools::toLowerAscii(c.cp);
         out += cp < 0x80 ? char(cp) : '\x7f';  // no bracket name holds other characters
     }
     return out;

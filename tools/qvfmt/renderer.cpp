@@ -6,6 +6,7 @@
 
 #include "common/colours.h"
 #include "common/library_text.h"
+#include "common/locale_settings.h"
 #include "common/scaled_number.h"
 #include "common/text_section.h"
 #include "echo.h"
@@ -78,13 +79,8 @@ bool Renderer::writeFormat() {
 bool Renderer::start(std::string &message) {
     bool german = o_.locale == "de-DE";
     QVUTSetLanguage(german ? "de" : "en");
-    optionHandle_ = QVDACreate();
-    FMTIntlSettings settings;
-    if (!optionHandle_ || QVDALocaleSettings(o_.locale.c_str(), &settings) != 0 ||
-        QVDASetOption(optionHandle_, FMT_OPTION_INTL, &settings, sizeof settings) != 0) {
-        message = "the settings of " + o_.locale + " are not available";
-        return false;
-    }
+    optionHandle_ = qv::tools::localeOptions(o_.locale, message);
+    if (!optionHandle_) return false;
     store_ = QVCHCreate();
     context_ = store_ ? QVContextCreate(store_, optionHandle_) : nullptr;
     if (!context_) {

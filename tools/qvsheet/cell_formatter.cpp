@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/library_text.h"
+#include "common/locale_settings.h"
 #include "common/scaled_number.h"
 #include "common/text_section.h"
 #include "qv_ch.h"
@@ -60,13 +61,8 @@ bool CellFormatter::writeTextStore() {
 }
 
 bool CellFormatter::start(std::string &message) {
-    optionHandle_ = QVDACreate();
-    FMTIntlSettings settings;
-    if (!optionHandle_ || QVDALocaleSettings(locale_.c_str(), &settings) != 0 ||
-        QVDASetOption(optionHandle_, FMT_OPTION_INTL, &settings, sizeof settings) != 0) {
-        message = "the settings of " + locale_ + " are not available";
-        return false;
-    }
+    optionHandle_ = qv::tools::localeOptions(locale_, message);
+    if (!optionHandle_) return false;
     numberStore_ = QVCHCreate();
     context_ = numberStore_ ? QVContextCreate(numberStore_, optionHandle_) : nullptr;
     if (!context_ || !writeTextStore()) {

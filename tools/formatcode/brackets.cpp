@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/ascii.h"
+#include "common/colours.h"
+#include "common/utf16.h"
 #include "core/token_table.h"
 #include "elements.h"
 #include "format_code.h"
@@ -13,33 +16,16 @@ namespace qv::formatcode {
 
 namespace {
 
-// The palette indices of the named colours, as spreadsheets number them.
-struct NamedColour {
-    const char *name;
-    int32_t index;
-};
-constexpr NamedColour kColours[] = {{"black", 1},   {"white", 2},   {"red", 3},
-                                    {"green", 4},   {"blue", 5},    {"yellow", 6},
-                                    {"magenta", 7}, {"cyan", 8}};
-constexpr int32_t kPaletteSize = 56;
-
 // Whether a lowered bracket name is a token's bracketed name in the token table (the engine
 // tokens that format codes cannot spell otherwise), which the table writes in capitals.
 bool namesToken(const std::string &name, const char *bracket) {
-    size_t i = 0;
-    for (; bracket[i]; ++i) {
-        char c = bracket[i];
-        if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
-        if (i >= name.size() || name[i] != c) return false;
-    }
-    return i == name.size();
+    return tools::sameIgnoringAsciiCase(name, bracket);
 }
 
 std::string lowerAscii(const std::vector<Char> &chars) {
     std::string out;
     for (const Char &c : chars) {
-        char32_t cp = c.cp;
-        if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+        char32_t cp = tools::toLowerAscii(c.cp);
         out += cp < 0x80 ? char(cp) : '\x7f';  // no bracket name holds other characters
     }
     return out;
@@ -119,7 +105,7 @@ bool isLanguageTag(const std::string &s) {
 Element readCurrencyText(const std::vector<Char> &inner, int32_t column) {
     Element e{ElementKind::Literal, column, {}};
     size_t i = 1;
-    for (; i < inner.size() && inner[i].cp != '-'; ++i) appendUtf16(e.text, inner[i].cp);
+    for (; i < inner.size() && inner[i].cp != '-'; ++i) tools::appendUtf16(e.text, inner[i].cp);
     if (i == inner.size()) {
         if (e.text.empty())
             throw CodeError(column, "an empty [$] (write [$text], or [CUR] for the currency "
@@ -155,14 +141,15 @@ Element readBracket(const std::vector<Char> &inner, int32_t column) {
     if (!name.empty() && (name[0] == '<' || name[0] == '>' || name[0] == '='))
         return readCondition(name, column);
 
-    for (const NamedColour &c : kColours)
-        if (name == c.name) return Element{ElementKind::Colour, column, {}, 0, 0, c.index};
-    if (name.compare(0, 5, "color") == 0 && name.size() > 5 && name.size() <= 7 &&
-        name.find_first_not_of("0123456789", 5) == std::string::npos) {
-        int32_t index = std::atoi(name.c_str() + 5);
-        if (index < 1 || index > kPaletteSize)
-            throw CodeError(column, "[Color" + name.substr(5) + "]: the palette has colours 1 "
-                                    "to 56");
+    if (int32_t index = tools::colourOfName(name))
+        return Element{ElementKind::Colour, column, {}, 0, 0, index};
+    if (tools::isColourNumber(name)) {
+        std::string digits = name.substr(tools::kColourNumberPrefix.size());
+        int32_t index = std::atoi(digits.c_str());
+        if (index < 1 || index > tools::kPaletteSize)
+            throw CodeError(column, "[" + std::string(tools::kColourNumberPrefix) + digits +
+                                        "]: the palette has colours 1 to " +
+                                        std::to_string(tools::kPaletteSize));
         return Element{ElementKind::Colour, column, {}, 0, 0, index};
     }
     for (const tokens::TokenInfo &t : tokens::kTokens)

@@ -30,9 +30,6 @@ std::vector<SectionText> splitSections(const std::vector<Char> &chars);
 // The characters as UTF-8 again, for messages.
 std::string toUtf8(const std::vector<Char> &chars);
 
-// Appends a character as UTF-16 units.
-void appendUtf16(std::u16string &out, char32_t cp);
-
 }  // namespace qv::formatcode
 
 #endif

@@ -2,6 +2,8 @@
 // on the kind of section: "/" and ":" stay separators until the section is known to be a date.
 #include <string>
 
+#include "common/ascii.h"
+#include "common/utf16.h"
 #include "elements.h"
 #include "format_code.h"
 
@@ -9,10 +11,10 @@ namespace qv::formatcode {
 
 namespace {
 
-char32_t lower(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+using tools::toLowerAscii;
 
 bool isDateLetter(char32_t c) {
-    c = lower(c);
+    c = toLowerAscii(c);
     return c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's';
 }
 
@@ -51,13 +53,14 @@ private:
     bool startsWith(const char *word) const {
         size_t k = 0;
         for (; word[k]; ++k)
-            if (i_ + k >= c_.size() || lower(c_[i_ + k].cp) != char32_t(word[k])) return false;
+            if (i_ + k >= c_.size() || toLowerAscii(c_[i_ + k].cp) != char32_t(word[k]))
+                return false;
         return true;
     }
 
     void literal(int32_t column, char32_t cp) {
         Element e{ElementKind::Literal, column, {}};
-        appendUtf16(e.text, cp);
+        tools::appendUtf16(e.text, cp);
         out_.push_back(std::move(e));
     }
 
@@ -80,7 +83,7 @@ private:
         switch (cp) {
             case '"': {
                 Element e{ElementKind::Literal, c.column, {}};
-                for (++i_; c_[i_].cp != '"'; ++i_) appendUtf16(e.text, c_[i_].cp);
+                for (++i_; c_[i_].cp != '"'; ++i_) tools::appendUtf16(e.text, c_[i_].cp);
                 if (!e.text.empty()) out_.push_back(std::move(e));
                 break;
             }
@@ -188,22 +191,22 @@ private:
         } else if (startsWith("a/p")) {
             throw CodeError(c.column, "A/P (the engine shows the AM and PM texts of the "
                                       "settings; write AM/PM)");
-        } else if (lower(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '+') {
+        } else if (toLowerAscii(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '+') {
             simple(ElementKind::Exponent, c.column);
             ++i_;
-        } else if (lower(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '-') {
+        } else if (toLowerAscii(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '-') {
             throw CodeError(c.column, "E- (the engine always shows the exponent's sign; "
                                       "write E+)");
-        } else if (lower(cp) == 'g') {
+        } else if (toLowerAscii(cp) == 'g') {
             throw CodeError(c.column, "g (an era name: the engine has the Gregorian calendar "
                                       "without eras)");
-        } else if (lower(cp) == 'e') {
+        } else if (toLowerAscii(cp) == 'e') {
             throw CodeError(c.column, "e (the year of an era: the engine has the Gregorian "
                                       "calendar without eras; an exponent is written E+)");
         } else if (isDateLetter(cp)) {
             Element e{ElementKind::DateCode, c.column, {}};
-            e.ch = lower(cp);
-            while (i_ < c_.size() && lower(c_[i_].cp) == e.ch) ++e.count, ++i_;
+            e.ch = toLowerAscii(cp);
+            while (i_ < c_.size() && toLowerAscii(c_[i_].cp) == e.ch) ++e.count, ++i_;
             --i_;
             out_.push_back(std::move(e));
         } else if (cp >= '1' && cp <= '9') {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "code_text.h"
+#include "common/colours.h"
+#include "common/utf16.h"
 #include "core/token_table.h"
 #include "format_code.h"
 
@@ -12,8 +14,6 @@ namespace qv::formatcode {
 
 namespace {
 
-constexpr const char *kColourNames[] = {"Black", "White", "Red",     "Green",
-                                        "Blue",  "Yellow", "Magenta", "Cyan"};
 
 const char *operatorSpelling(int32_t op) {
     switch (op & FMT_CONDITION_OPERATOR_MASK) {
@@ -33,11 +33,8 @@ std::string unitsText(const Program &p, const QVFCItem &it) {
     for (int32_t k = 0; k < it.words[1]; ++k) {
         char32_t u = p.units[size_t(it.words[0] + k)];
         // Pairs of surrogates become one character again.
-        if (u >= 0xD800 && u < 0xDC00 && k + 1 < it.words[1]) {
-            char32_t low = p.units[size_t(it.words[0] + k + 1)];
-            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-            ++k;
-        }
+        if (tools::isHighSurrogate(u) && k + 1 < it.words[1])
+            u = tools::combineSurrogates(u, p.units[size_t(it.words[0] + ++k)]);
         chars.push_back(Char{u, 0});
     }
     return "\"" + toUtf8(chars) + "\"";
@@ -60,10 +57,6 @@ const char *tokenName(int32_t code) {
     if ((code & 0xFF) == '/' && code > int32_t(tokens::kLastTokenCode))
         return "character word \"/\"";
     return "token";
-}
-
-const char *colourName(int32_t index) {
-    return index >= 1 && index <= 8 ? kColourNames[index - 1] : nullptr;
 }
 
 std::string explain(const Program &p, std::string_view code) {
@@ -89,9 +82,9 @@ std::string explain(const Program &p, std::string_view code) {
                 what = line("token %3d   %s", it.words[0], tokenName(it.words[0]));
                 break;
             case FMT_ITEM_COLOR: {
-                const char *name = colourName(it.words[0]);
-                what = name ? line("colour      %d (%s)", it.words[0], name)
-                            : line("colour      %d (Color%d)", it.words[0], it.words[0]);
+                char name[tools::kColourSpellingSize];
+                tools::spellColour(it.words[0], name, sizeof name);
+                what = line("colour      %d (%s)", it.words[0], name);
                 break;
             }
             case FMT_ITEM_CONDITION:

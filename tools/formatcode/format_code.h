@@ -70,8 +70,6 @@ std::string explain(const Program &program, std::string_view code);
 
 // The token table's description of a token code ("digit 0", "day, two digits (dd)", ...).
 const char *tokenName(int32_t code);
-// The name of a palette index ("Red"), or nullptr outside the eight named colours.
-const char *colourName(int32_t index);
 
 }  // namespace qv::formatcode
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/utf8.h"
+
 namespace qvfmt {
 
 namespace {
@@ -12,28 +14,6 @@ namespace {
 constexpr size_t kContextAfterCaret = 12;
 constexpr const char kCut[] = "...";
 constexpr size_t kCutLength = sizeof kCut - 1;
-
-// The length of the well-formed UTF-8 sequence at p (at most n bytes), and its code point; 0 for
-// a byte that starts none (a stray continuation byte, a truncated, overlong or surrogate
-// sequence, a code point beyond U+10FFFF).
-size_t sequenceAt(const unsigned char *p, size_t n, uint32_t *codePoint) {
-    unsigned char b = p[0];
-    size_t length;
-    uint32_t c, least;
-    if (b < 0x80) length = 1, c = b, least = 0;
-    else if ((b & 0xE0) == 0xC0) length = 2, c = b & 0x1Fu, least = 0x80;
-    else if ((b & 0xF0) == 0xE0) length = 3, c = b & 0x0Fu, least = 0x800;
-    else if ((b & 0xF8) == 0xF0) length = 4, c = b & 0x07u, least = 0x10000;
-    else return 0;
-    if (length > n) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((p[k] & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (p[k] & 0x3Fu);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
-    *codePoint = c;
-    return length;
-}
 
 // One character of the text as a message shows it.
 struct Piece {
@@ -46,8 +26,8 @@ std::vector<Piece> piecesOf(const char *text, size_t length) {
     const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
     char escape[8];
     for (size_t i = 0; i < length;) {
-        uint32_t c = 0;
-        size_t n = sequenceAt(p + i, length - i, &c);
+        char32_t c = 0;
+        size_t n = qv::tools::readUtf8(text + i, length - i, &c);
         if (n == 0 || c < 0x20 || c == 0x7F) {
             std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(p[i]));
             pieces.push_back(Piece{escape, 4});

@@ -163,8 +163,8 @@ int parseOptions(int argc, char **argv, Options &o) {
             o.locale = value;
         } else if (name == "--date-system") {
             if (!needValue()) return usageError("--date-system needs 1900 or 1904", nullptr);
-            if (value == "1900") o.dateSystem = DateSystem::From1900;
-            else if (value == "1904") o.dateSystem = DateSystem::From1904;
+            if (value == "1900") o.dateSystem = qv::tools::DateSystem::From1900;
+            else if (value == "1904") o.dateSystem = qv::tools::DateSystem::From1904;
             else return usageError("unknown date system (1900 or 1904)", value.c_str());
         } else if (name == "--color" || name == "--colour") {
             o.color = true;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/values.h"
+
 namespace qvfmt {
 
 enum class Mode {
@@ -15,14 +17,12 @@ enum class Mode {
     Counter,  // FMTGenerateCounterNumber
 };
 
-enum class DateSystem { From1900, From1904 };
-
 struct Options {
     Mode mode = Mode::Format;
     std::string format;               // the format code (Format and Text modes)
     std::vector<std::string> values;  // values on the command line; none: read standard input
     std::string locale = "en-US";
-    DateSystem dateSystem = DateSystem::From1900;
+    qv::tools::DateSystem dateSystem = qv::tools::DateSystem::From1900;
     bool color = false;
     bool explain = false;
 

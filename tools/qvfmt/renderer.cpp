@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/colours.h"
+#include "common/library_text.h"
+#include "common/locale_settings.h"
+#include "common/scaled_number.h"
+#include "common/text_section.h"
 #include "echo.h"
 #include "qv_ch.h"
 #include "qv_context.h"
@@ -17,14 +22,6 @@ namespace {
 // Tag keys of the compiled code in our store: the number format and its text section.
 constexpr int32_t kFormatKey = 1;
 constexpr int32_t kTextKey = 2;
-// What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
-constexpr uint32_t kCapacity = 256;
-constexpr size_t kNumberOutputUnits = kCapacity + 64;
-// Every text value becomes a text item of the store; the store is renewed after this many, so
-// that a long batch keeps its memory bounded.
-constexpr size_t kTextsPerStore = 4096;
-// FMTFormatText counts its output in 16 bits.
-constexpr size_t kMaxTextOutput = 0xFFFF;
 constexpr int32_t kNoColour = -1;
 constexpr uint32_t kDisplayTypeShift = 16;
 constexpr int32_t kFirstPosition = 1;
@@ -59,7 +56,7 @@ void dateTimeItem(const Options &o, uint32_t *order, uint32_t *flags) {
 }  // namespace
 
 Renderer::Renderer(const Options &options)
-    : o_(options), dates_(parametersOf(options.dateSystem)) {}
+    : o_(options), dates_(qv::tools::parametersOf(options.dateSystem)) {}
 
 Renderer::~Renderer() {
     if (context_) QVContextDestroy(context_);
@@ -82,13 +79,8 @@ bool Renderer::writeFormat() {
 bool Renderer::start(std::string &message) {
     bool german = o_.locale == "de-DE";
     QVUTSetLanguage(german ? "de" : "en");
-    optionHandle_ = QVDACreate();
-    FMTIntlSettings settings;
-    if (!optionHandle_ || QVDALocaleSettings(o_.locale.c_str(), &settings) != 0 ||
-        QVDASetOption(optionHandle_, FMT_OPTION_INTL, &settings, sizeof settings) != 0) {
-        message = "the settings of " + o_.locale + " are not available";
-        return false;
-    }
+    optionHandle_ = qv::tools::localeOptions(o_.locale, message);
+    if (!optionHandle_) return false;
     store_ = QVCHCreate();
     context_ = store_ ? QVContextCreate(store_, optionHandle_) : nullptr;
     if (!context_) {
@@ -124,31 +116,24 @@ std::string Renderer::explain() const {
 
 void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
     if (!o_.color) return;
-    static const char *const kNames[] = {"Black", "White", "Red",     "Green",
-                                         "Blue",  "Yellow", "Magenta", "Cyan"};
-    char name[24];
+    char name[qv::tools::kColourSpellingSize];
     if (colour == kNoColour) std::snprintf(name, sizeof name, "-");
     else if (o_.mode == Mode::Display && colour == FMT_NEGATIVE_MARK) std::snprintf(name, sizeof name, "mark");
-    else if (colour >= 1 && colour <= 8) std::snprintf(name, sizeof name, "%s", kNames[colour - 1]);
-    else std::snprintf(name, sizeof name, "Color%d", colour);
+    else qv::tools::spellColour(colour, name, sizeof name);
     out.text(name);
     out.bytes("\t", 1);
 }
 
 const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &out) {
     double value;
-    if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
-    // Trailing-comma scaling: the section is chosen by the value itself, then formatted alone
-    // with the value divided by its scale.
-    QVFCScaledValue scaled;
-    QVFCScaleValue(program_, value, &scaled);
-    uint16_t units[kNumberOutputUnits];
-    int32_t attribute = 0, colour = kNoColour;
-    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity,
-                                placement_.formatId + scaled.firstItem, scaled.value,
-                                dates_.dayOffset, dates_.dateOptions,
-                                FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, store_,
-                                nullptr, 0, optionHandle_);
+    if (const char *message = qv::tools::parseValue(text, length, o_.dateSystem, &value))
+        return message;
+    uint16_t units[qv::tools::kNumberOutputUnits];
+    int32_t colour = kNoColour;
+    qv::tools::NumberTarget target{context_, store_, optionHandle_, dates_.dayOffset,
+                                   dates_.dateOptions};
+    int32_t n = qv::tools::formatScaledNumber(target, program_, placement_.formatId, value, units,
+                                              &colour);
     writeColour(colour, out);
     out.units(units, n > 0 ? size_t(n) : 0);
     out.endLine();
@@ -157,11 +142,11 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
 
 const char *Renderer::renderText(const char *text, size_t length, Utf8Output &out) {
     while (length && text[length - 1] == '\r') --length;
-    if (!decodeUtf8(text, length, textUnits_)) return "not valid UTF-8";
+    if (!qv::tools::decodeUtf8(text, length, textUnits_)) return "not valid UTF-8";
     size_t room = QVFCTextOutputUnits(program_, textUnits_.size());
-    if (room > kMaxTextOutput) return "a text too long for this format";
+    if (room > qv::tools::kMaxTextOutput) return "a text too long for this format";
     if (textOutput_.size() < room + 1) textOutput_.resize(room + 1);
-    if (textsInStore_ == kTextsPerStore) {
+    if (textsInStore_ == qv::tools::kTextsPerStore) {
         QVCHDestroy(store_);
         store_ = QVCHCreate();
         context_->words[FMT_CONTEXT_CHUNK_HANDLE] = store_;
@@ -181,7 +166,8 @@ const char *Renderer::renderText(const char *text, size_t length, Utf8Output &ou
 
 const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output &out) {
     double value;
-    if (const char *message = parseValue(text, length, o_.dateSystem, &value)) return message;
+    if (const char *message = qv::tools::parseValue(text, length, o_.dateSystem, &value))
+        return message;
     // The time type reads a whole number as a count of seconds and a fraction as a day number.
     // Values here are day numbers throughout, so the time type gets the time of day alone (a
     // whole serial is midnight, which reads the same either way).
@@ -189,13 +175,13 @@ const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output 
         value -= std::floor(value);
         if (value >= 1) value = 0;  // a tiny negative value rounds up to the next midnight
     }
-    uint16_t units[kNumberOutputUnits];
+    uint16_t units[qv::tools::kNumberOutputUnits];
     std::memset(units, 0, sizeof units);
     int32_t colour = kNoColour;
     int32_t n = FMTFormatNumber35(nullptr, store_, units, 0, displayItem_, value, 0,
                                   dates_.dayOffset, dates_.dateOptions, 0, &colour, scratch_,
                                   optionHandle_);
-    if (n < 0 || size_t(n) >= kNumberOutputUnits) n = 0;
+    if (n < 0 || size_t(n) >= qv::tools::kNumberOutputUnits) n = 0;
     // The numeric types write at least one digit; nothing means a decimal exponent beyond what
     // their layout takes.
     if (n == 0 && o_.displayType <= FMT_DISPLAY_FIXED)
@@ -208,7 +194,7 @@ const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output 
 
 const char *Renderer::renderCounter(const char *text, size_t length, Utf8Output &out) {
     int32_t number;
-    if (const char *message = parseInteger(text, length, &number)) return message;
+    if (const char *message = qv::tools::parseInteger(text, length, &number)) return message;
     FMTCounterFormat format;
     std::memset(&format, 0, sizeof format);
     format.styleFlags = o_.counterStyle | o_.counterFlags;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/values.h"
 #include "fmt.h"
 #include "options.h"
 #include "qv_formatcode.h"
 #include "utf8_output.h"
-#include "values.h"
 
 namespace qvfmt {
 
@@ -37,7 +37,7 @@ public:
 
 private:
     const Options &o_;
-    DateSystemParameters dates_;
+    qv::tools::DateSystemParameters dates_;
     FMTHandle store_ = 0;
     FMTHandle optionHandle_ = 0;
     FMTContext *context_ = nullptr;

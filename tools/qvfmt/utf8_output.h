@@ -1,24 +1,13 @@
-// Buffered UTF-8 output of the library's UTF-16 text: one write call per buffer, not per line.
+// Buffered UTF-8 output of the library's UTF-16 text (encoded as common/library_text.h does):
+// one write call per buffer, not per line.
 #ifndef QV_QVFMT_UTF8_OUTPUT_H
 #define QV_QVFMT_UTF8_OUTPUT_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace qvfmt {
-
-// The most bytes encodeUtf8 writes for one unit.
-constexpr size_t kUtf8BytesPerUnit = 4;
-
-// Writes the UTF-8 of `count` units of the library's text at `text` into `out`, which has room
-// for kUtf8BytesPerUnit bytes a unit; returns the bytes written.  Unpaired surrogates become
-// U+FFFD, and the settings' Windows-1252 bytes 0x80 to 0x9F the characters they stand for.
-size_t encodeUtf8(const uint16_t *text, size_t count, char *out);
-
-// UTF-8 to UTF-16; false for malformed input.
-bool decodeUtf8(const char *p, size_t n, std::vector<uint16_t> &out);
 
 class Utf8Output {
 public:

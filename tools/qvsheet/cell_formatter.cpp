@@ -2,24 +2,19 @@
 
 #include <cstring>
 
+#include "common/library_text.h"
+#include "common/locale_settings.h"
+#include "common/scaled_number.h"
+#include "common/text_section.h"
 #include "qv_ch.h"
 #include "qv_context.h"
 #include "qv_da.h"
 #include "qv_ut.h"
-#include "utf8_output.h"
 
 namespace qvsheet {
 
 namespace {
 
-// What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
-constexpr uint32_t kCapacity = 256;
-constexpr size_t kNumberOutputUnits = kCapacity + 64;
-// Each text shown through a text section becomes a text item of the text store; the store is
-// renewed after this many, so that its memory stays bounded.
-constexpr size_t kTextsPerStore = 4096;
-// FMTFormatText counts its output in 16 bits.
-constexpr size_t kMaxTextOutput = 0xFFFF;
 constexpr uint32_t kBooleanTextUnits = 80;
 
 // The tag keys of a slot's number format and text section in the stores.
@@ -30,8 +25,8 @@ std::string localizedString(int32_t id) {
     uint16_t units[kBooleanTextUnits + 1];
     int n = FMTGetLOString(id, units, kBooleanTextUnits);
     if (n < 0 || uint32_t(n) > kBooleanTextUnits) n = 0;
-    char bytes[kBooleanTextUnits * qvfmt::kUtf8BytesPerUnit];
-    return std::string(bytes, qvfmt::encodeUtf8(units, size_t(n), bytes));
+    char bytes[kBooleanTextUnits * qv::tools::kUtf8BytesPerUnit];
+    return std::string(bytes, qv::tools::encodeUtf8(units, size_t(n), bytes));
 }
 
 }  // namespace
@@ -39,8 +34,8 @@ std::string localizedString(int32_t id) {
 CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
                              const std::string &locale, const OutputStyle &style)
     : table_(table), book_(book), locale_(locale), style_(style),
-      dates_(qvfmt::parametersOf(book.date1904 ? qvfmt::DateSystem::From1904
-                                               : qvfmt::DateSystem::From1900)),
+      dates_(qv::tools::parametersOf(book.date1904 ? qv::tools::DateSystem::From1904
+                                                   : qv::tools::DateSystem::From1900)),
       refused_(table.slots().size(), 0) {}
 
 CellFormatter::~CellFormatter() {
@@ -66,13 +61,8 @@ bool CellFormatter::writeTextStore() {
 }
 
 bool CellFormatter::start(std::string &message) {
-    optionHandle_ = QVDACreate();
-    FMTIntlSettings settings;
-    if (!optionHandle_ || QVDALocaleSettings(locale_.c_str(), &settings) != 0 ||
-        QVDASetOption(optionHandle_, FMT_OPTION_INTL, &settings, sizeof settings) != 0) {
-        message = "the settings of " + locale_ + " are not available";
-        return false;
-    }
+    optionHandle_ = qv::tools::localeOptions(locale_, message);
+    if (!optionHandle_) return false;
     numberStore_ = QVCHCreate();
     context_ = numberStore_ ? QVContextCreate(numberStore_, optionHandle_) : nullptr;
     if (!context_ || !writeTextStore()) {
@@ -119,29 +109,27 @@ void CellFormatter::field(std::string &out, const char *text, size_t size) const
 }
 
 void CellFormatter::number(std::string &out, uint32_t slot, double value) {
-    // Trailing-comma scaling: the section is chosen by the stored value, then formatted on its
-    // own with the value divided by the section's scale.
-    QVFCScaledValue scaled;
-    QVFCScaleValue(table_.slots()[slot].program, value, &scaled);
-    uint16_t units[kNumberOutputUnits];
-    int32_t attribute = 0, colour = 0;
-    int32_t n = FMTFormatNumber(context_, 0, units, kCapacity, formatIds_[slot] + scaled.firstItem,
-                                scaled.value, dates_.dayOffset, dates_.dateOptions,
-                                FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, &colour, numberStore_,
-                                nullptr, 0, optionHandle_);
-    if (n < 0 || uint32_t(n) > kCapacity) n = 0;
-    char bytes[kNumberOutputUnits * qvfmt::kUtf8BytesPerUnit];
-    field(out, bytes, qvfmt::encodeUtf8(units, size_t(n), bytes));
+    uint16_t units[qv::tools::kNumberOutputUnits];
+    int32_t colour = 0;
+    qv::tools::NumberTarget target{context_, numberStore_, optionHandle_, dates_.dayOffset,
+                                   dates_.dateOptions};
+    int32_t n = qv::tools::formatScaledNumber(target, table_.slots()[slot].program,
+                                              formatIds_[slot], value, units, &colour);
+    if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;
+    char bytes[qv::tools::kNumberOutputUnits * qv::tools::kUtf8BytesPerUnit];
+    field(out, bytes, qv::tools::encodeUtf8(units, size_t(n), bytes));
 }
 
 void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size_t size) {
     const FormatSlot &s = table_.slots()[slot];
     // The parser's text is well-formed UTF-8; a text too long for the format's output is shown
     // as it is stored.
-    if (!s.textSection || !qvfmt::decodeUtf8(text, size, textUnits_)) return field(out, text, size);
+    if (!s.textSection || !qv::tools::decodeUtf8(text, size, textUnits_))
+        return field(out, text, size);
     size_t room = QVFCTextOutputUnits(s.program, textUnits_.size());
-    if (room > kMaxTextOutput) return field(out, text, size);
-    if (textsInStore_ == kTextsPerStore && !writeTextStore()) return field(out, text, size);
+    if (room > qv::tools::kMaxTextOutput) return field(out, text, size);
+    if (textsInStore_ == qv::tools::kTextsPerStore && !writeTextStore())
+        return field(out, text, size);
     int32_t cell = QVCHAppendTextRun(textStore_, textUnits_.data(), int32_t(textUnits_.size()));
     ++textsInStore_;
     if (cell == QVCH_ERROR) return field(out, text, size);
@@ -149,8 +137,8 @@ void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size
     int n = FMTFormatText(nullptr, textStore_, textOutput_.data(), 0, textKey(slot), cell,
                           FMT_TEXT_APPLY_FORMAT);
     if (n < 0 || size_t(n) > room) n = 0;
-    utf8_.resize(size_t(n) * qvfmt::kUtf8BytesPerUnit);
-    field(out, utf8_.data(), qvfmt::encodeUtf8(textOutput_.data(), size_t(n), &utf8_[0]));
+    utf8_.resize(size_t(n) * qv::tools::kUtf8BytesPerUnit);
+    field(out, utf8_.data(), qv::tools::encodeUtf8(textOutput_.data(), size_t(n), &utf8_[0]));
 }
 
 void CellFormatter::format(Batch &batch) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "batch.h"
+#include "common/values.h"
 #include "fmt.h"
 #include "format_table.h"
-#include "values.h"
 #include "workbook.h"
 
 namespace qvsheet {
@@ -43,7 +43,7 @@ private:
     const Workbook &book_;
     std::string locale_;
     OutputStyle style_;
-    qvfmt::DateSystemParameters dates_;
+    qv::tools::DateSystemParameters dates_;
     FMTHandle optionHandle_ = 0;
     FMTHandle numberStore_ = 0, textStore_ = 0;
     FMTContext *context_ = nullptr;

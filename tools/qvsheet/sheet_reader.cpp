@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "common/values.h"
 #include "progress.h"
-#include "values.h"
 #include "xml_reader.h"
 
 namespace qvsheet {
@@ -337,12 +337,12 @@ private:
     void dateCell() {
         trim();
         double v;
-        qvfmt::DateSystem system =
-            book_.date1904 ? qvfmt::DateSystem::From1904 : qvfmt::DateSystem::From1900;
+        qv::tools::DateSystem system = book_.date1904 ? qv::tools::DateSystem::From1904
+                                                      : qv::tools::DateSystem::From1900;
         // The ISO value of a date cell; a zone or a form parseValue does not know stays text.
         std::string iso = value_;
         if (!iso.empty() && iso.back() == 'Z') iso.pop_back();
-        if (qvfmt::parseValue(iso.data(), iso.size(), system, &v) == nullptr)
+        if (qv::tools::parseValue(iso.data(), iso.size(), system, &v) == nullptr)
             return pushCell(CellKind::Number, v, 0, o_.keepStoredText ? &value_ : nullptr);
         pushCell(CellKind::Text, 0, 0, &value_);
     }

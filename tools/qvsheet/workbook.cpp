@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/utf8.h"
 #include "options.h"
 #include "xml_reader.h"
 
@@ -212,26 +213,13 @@ void decodeTextEscapes(std::string &text, size_t from) {
                 code = (h[0] << 12) | (h[1] << 8) | (h[2] << 4) | h[3];
         }
         // Only characters, never surrogate halves, are written back as UTF-8.
-        if (code < 0 || (code >= 0xD800 && code < 0xE000)) {
+        if (code < 0 || qv::tools::isSurrogate(char32_t(code))) {
             text[out++] = text[i++];
             continue;
         }
-        char bytes[3];
-        size_t n;
-        if (code < 0x80) {
-            bytes[0] = char(code);
-            n = 1;
-        } else if (code < 0x800) {
-            bytes[0] = char(0xC0 | (code >> 6));
-            bytes[1] = char(0x80 | (code & 0x3F));
-            n = 2;
-        } else {
-            bytes[0] = char(0xE0 | (code >> 12));
-            bytes[1] = char(0x80 | ((code >> 6) & 0x3F));
-            bytes[2] = char(0x80 | (code & 0x3F));
-            n = 3;
-        }
         // The escape is 7 bytes and its UTF-8 at most 3, so the output never overtakes the input.
+        char bytes[qv::tools::kMaxUtf8Bytes];
+        size_t n = qv::tools::writeUtf8(char32_t(code), bytes);
         for (size_t k = 0; k < n; ++k) text[out++] = bytes[k];
         i += kEscapeLength;
     }
@@ -246,9 +234,9 @@ std::string printable(const std::string &text) {
     }
     if (text.size() > kMaxShown) {
         // Never cut a character: drop any UTF-8 continuation bytes at the cut.
-        while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80)
-            shown.pop_back();
-        if (!shown.empty() && static_cast<unsigned char>(shown.back()) >= 0xC0) shown.pop_back();
+        auto last = [&shown] { return static_cast<unsigned char>(shown.back()); };
+        while (!shown.empty() && qv::tools::isUtf8Continuation(last())) shown.pop_back();
+        if (!shown.empty() && qv::tools::isUtf8MultiByteLead(last())) shown.pop_back();
         shown += "...";
     }
     return shown;

@@ -1,16 +1,33 @@
-#include "values.h"
-
-#include "fmt.h"
+// Values read from text: decimal numbers, and ISO dates and times as serial day numbers of
+// either date system.  qvfmt reads its values so, and qvsheet the ISO values of date cells.
+#ifndef QV_TOOLS_COMMON_VALUES_H
+#define QV_TOOLS_COMMON_VALUES_H
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
-namespace qvfmt {
+#include "fmt.h"
 
-namespace {
+namespace qv::tools {
+
+// Serial day numbers count from 1 January 1900 (and count a 29 February 1900) or from
+// 1 January 1904.
+enum class DateSystem { From1900, From1904 };
+
+// What the engine adds to a serial number to make it a Julian day number, and the date options
+// that go with it.
+struct DateSystemParameters {
+    uint32_t dayOffset;
+    int32_t dateOptions;
+};
+
+// The pieces of the parsers below.
+namespace values_detail {
 
 // Julian day numbers: 2415020 is 31 December 1899, so the 1900 system's day 1 is 1 January 1900;
 // 2416481 is 1 January 1904, day 0 of the 1904 system.
@@ -23,11 +40,11 @@ constexpr int64_t kJdnOf1970 = 2440588;
 constexpr double kSecondsPerDay = 86400.0;
 constexpr size_t kMaxNumberLength = 400;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Days from 1 January 1970 to the given proleptic Gregorian date (the usual era arithmetic:
 // years counted from March, so that the leap day ends a year).
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+inline int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2;
     int64_t era = (y >= 0 ? y : y - 399) / 400;
     int64_t yoe = y - era * 400;
@@ -36,15 +53,15 @@ int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
     return era * 146097 + doe - 719468;
 }
 
-bool leapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+inline bool leapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-int64_t daysInMonth(int64_t y, int64_t m) {
+inline int64_t daysInMonth(int64_t y, int64_t m) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && leapYear(y) ? 29 : kDays[m - 1];
 }
 
 // Reads exactly n digits at p.
-bool fixedDigits(const char *&p, const char *end, int n, int64_t *value) {
+inline bool fixedDigits(const char *&p, const char *end, int n, int64_t *value) {
     if (end - p < n) return false;
     int64_t v = 0;
     for (int k = 0; k < n; ++k) {
@@ -57,7 +74,7 @@ bool fixedDigits(const char *&p, const char *end, int n, int64_t *value) {
 }
 
 // "13:07", "13:07:09", "13:07:09.25": seconds since midnight.
-const char *parseTime(const char *p, const char *end, double *seconds) {
+inline const char *parseTime(const char *p, const char *end, double *seconds) {
     int64_t h, m, s = 0;
     if (!fixedDigits(p, end, 2, &h) || p == end || *p++ != ':' || !fixedDigits(p, end, 2, &m))
         return "a time is written hh:mm or hh:mm:ss";
@@ -78,7 +95,7 @@ const char *parseTime(const char *p, const char *end, double *seconds) {
     return nullptr;
 }
 
-const char *parseDate(const char *p, const char *end, DateSystem system, double *value) {
+inline const char *parseDate(const char *p, const char *end, DateSystem system, double *value) {
     int64_t y, m, d;
     if (!fixedDigits(p, end, 4, &y) || p == end || *p++ != '-' || !fixedDigits(p, end, 2, &m) ||
         p == end || *p++ != '-' || !fixedDigits(p, end, 2, &d))
@@ -107,7 +124,7 @@ const char *parseDate(const char *p, const char *end, DateSystem system, double 
 
 // [+-] digits [. digits] [e [+-] digits], or [+-] . digits ...: nothing else (no "inf", hex or
 // thousands separators).
-bool plainDecimal(const char *p, const char *end) {
+inline bool plainDecimal(const char *p, const char *end) {
     if (p != end && (*p == '+' || *p == '-')) ++p;
     size_t digits = 0;
     while (p != end && isDigit(*p)) ++p, ++digits;
@@ -126,19 +143,25 @@ bool plainDecimal(const char *p, const char *end) {
     return p == end;
 }
 
-void trim(const char *&p, const char *&end) {
+inline void trim(const char *&p, const char *&end) {
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
     while (end != p && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
 }
 
-}  // namespace
+}  // namespace values_detail
 
-DateSystemParameters parametersOf(DateSystem system) {
+inline DateSystemParameters parametersOf(DateSystem system) {
+    using namespace values_detail;
     if (system == DateSystem::From1904) return {kDayOffset1904, 0};
     return {kDayOffset1900, FMT_DATE_1900_LEAP_DAY};
 }
 
-const char *parseValue(const char *text, size_t length, DateSystem system, double *value) {
+// Parses a number, or an ISO date ("2004-01-05"), date and time ("2004-01-05T13:07:09", a blank
+// instead of the "T" too) or time of day ("13:07", "13:07:09.25") into a serial number of
+// `system`.  Returns nullptr, or a message that says what is wrong (a static text).
+inline const char *parseValue(const char *text, size_t length, DateSystem system,
+                              double *value) {
+    using namespace values_detail;
     const char *p = text, *end = text + length;
     trim(p, end);
     if (p == end) return "an empty value";
@@ -171,7 +194,9 @@ const char *parseValue(const char *text, size_t length, DateSystem system, doubl
     return nullptr;
 }
 
-const char *parseInteger(const char *text, size_t length, int32_t *value) {
+// Parses a whole number that fits 32 bits (for counters).
+inline const char *parseInteger(const char *text, size_t length, int32_t *value) {
+    using namespace values_detail;
     const char *p = text, *end = text + length;
     trim(p, end);
     if (p == end) return "an empty value";
@@ -184,4 +209,6 @@ const char *parseInteger(const char *text, size_t length, int32_t *value) {
     return nullptr;
 }
 
-}  // namespace qvfmt
+}  // namespace qv::tools
+
+#endif

@@ -1,4 +1,5 @@
-// The layout of a compiled code in one run of items.
+// The compiler's entry: a code's characters, sections and elements, each section's items, and
+// the layout of them all in one run of items.
 //
 // The engine decides between sections only through condition items, which it evaluates on the
 // signed value while it walks a format from its first item.  So every condition stands at the
@@ -13,6 +14,7 @@
 // FMTFormatText through its own tag record and is never reached by numbers.
 #include <cstring>
 
+#include "common/scaled_number.h"
 #include "format_code.h"
 #include "sections.h"
 
@@ -30,8 +32,6 @@ struct Jump {
     bool passSigned;
     int32_t target;  // section index
 };
-
-constexpr double kThousand = 1000.0;
 
 // Markers name their section: its index + 1.
 int32_t markerKey(int32_t section) { return section + 1; }
@@ -156,7 +156,7 @@ Program compile(std::string_view code) {
     for (int32_t k = 0; k < numberCount; ++k) {
         NumberSection &n = p.sections[size_t(k)];
         n.scaleCommas = sections[size_t(k)].scaleCommas;
-        for (int32_t c = 0; c < n.scaleCommas; ++c) n.scale *= kThousand;
+        n.scale = tools::scaleOfCommas(n.scaleCommas);
     }
     for (const Jump &j : jumps) {
         p.choices.push_back({j.op, j.bound, j.passSigned, j.target});

@@ -1,0 +1,56 @@
+// Trailing-comma scaling: each "," after the last digit placeholder of a number section divides
+// the value that section shows by 1000.  The engine has no token for it, so the compiler gives
+// each section its divisor and the tools divide before they format (see QVFCScaleValue).
+#ifndef QV_TOOLS_COMMON_SCALED_NUMBER_H
+#define QV_TOOLS_COMMON_SCALED_NUMBER_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fmt.h"
+#include "qv_formatcode.h"
+
+namespace qv::tools {
+
+constexpr double kScalePerComma = 1000.0;
+
+// The divisor of a section with `commas` trailing commas, multiplied up one comma at a time.
+inline double scaleOfCommas(int32_t commas) {
+    double scale = 1;
+    for (int32_t c = 0; c < commas; ++c) scale *= kScalePerComma;
+    return scale;
+}
+
+// What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
+constexpr uint32_t kNumberCapacity = 256;
+constexpr size_t kNumberOutputUnits = kNumberCapacity + 64;
+
+// What a tool formats its numbers with: the context, the store that holds the compiled codes
+// (it also keys the compiled-format cache), the settings, and the date system.
+struct NumberTarget {
+    FMTContext *context;
+    FMTHandle store;
+    FMTHandle options;
+    uint32_t dayOffset;
+    int32_t dateOptions;
+};
+
+// Formats `value` with `program`, written into the store with its first item at `formatId`:
+// the section is chosen by the value itself, then formatted on its own with the value divided
+// by that section's scale.  Writes at most kNumberOutputUnits units, sets *colour as
+// FMTFormatNumber does, and returns its count.
+inline int32_t formatScaledNumber(const NumberTarget &target, const QVFormatCode *program,
+                                  int32_t formatId, double value, uint16_t *units,
+                                  int32_t *colour) {
+    QVFCScaledValue scaled;
+    QVFCScaleValue(program, value, &scaled);
+    int32_t attribute = 0;
+    return FMTFormatNumber(target.context, 0, units, kNumberCapacity, formatId + scaled.firstItem,
+                           scaled.value, target.dayOffset, target.dateOptions,
+                           FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, colour, target.store,
+                           nullptr, 0, target.options);
+}
+
+}  // namespace qv::tools
+
+#endif

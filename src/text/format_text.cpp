@@ -1,6 +1,7 @@
 // The display text of a text cell: the cell's own text, or its text format's literal runs with
 // the cell's text in place of each text placeholder.
-#include "engine/engine_steps.h"
+#include "core/item_walk.h"
+#include "core/tag_lookup.h"
 #include "fmt.h"
 #include "host/host_services.h"
 #include "text/format_text.h"

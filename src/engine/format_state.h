@@ -13,7 +13,7 @@
 namespace qv {
 
 // Units of the digit text: 256 digits and the point, six units of exponent text, the terminator.
-constexpr int kDigitTextUnits = 263;
+constexpr int kDigitTextUnits = FMT_DIGIT_TEXT_UNITS;
 // The common exit cuts every result to this many units.
 constexpr uint32_t kMaxResultUnits = 255;
 // Sections chained by conditions deeper than this are shown in the General format instead, so

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "core/shown_date.h"
 #include "fixed/date_time_call.h"
 #include "fixed/fixed_options.h"
 #include "host/host_services.h"
@@ -14,14 +15,10 @@ namespace qv {
 
 namespace {
 
-// Day numbers beyond this magnitude are refused before they are cut to a 32-bit day number.
-constexpr double kMaxDayNumber = 4026531840.0;
 // The clock checks are inclusive: a leap second or the end of the day still passes.
 constexpr int32_t kMaxCheckedHours = 24;
 constexpr int32_t kMaxCheckedMinutes = 60;
 constexpr int32_t kMaxCheckedSeconds = 60;
-constexpr int32_t kMonthsPerYear = 12;
-constexpr int32_t kMaxMonthDay = 31;
 // Hours up to this one read AM.
 constexpr int32_t kLastMorningHour = 11;
 
@@ -56,16 +53,16 @@ int32_t decompose(DateTimeCall &c) {
     if (type == FMT_DISPLAY_DATE || type == FMT_DISPLAY_DATE_TIME) {
         c.value += double(c.dayOffset);
         // NaN fails both comparisons and is refused with the values out of range.
-        if (!(c.value <= kMaxDayNumber && c.value >= -kMaxDayNumber)) return FMT_STRING_BAD_DATE;
+        // Day numbers out of range are refused before they are cut to a 32-bit day number.
+        if (!(c.value <= kMaxShownDayNumber && c.value >= -kMaxShownDayNumber))
+            return FMT_STRING_BAD_DATE;
         // A time that rounds up to midnight shows 0:00:00 of the next day, not of this one.
         if (type == FMT_DISPLAY_DATE_TIME && c.value >= 0.0 && roundsToNextDay(c.value))
             c.value = std::floor(c.value) + 1.0;
         julianToDate(low32(c.value), &c.day, &c.month, &c.year, &c.weekday, c.dateOptions);
         c.haveWeekday = true;
         if (type == FMT_DISPLAY_DATE_TIME) clockFromDayFraction(c);
-        if (c.year < 0 || c.month < 1 || c.month > kMonthsPerYear || c.day < 1 ||
-            c.day > kMaxMonthDay)
-            return FMT_STRING_BAD_DATE;
+        if (!isShowableDate(c.day, c.month, c.year)) return FMT_STRING_BAD_DATE;
         if (type == FMT_DISPLAY_DATE_TIME && !clockInRange(c)) return FMT_STRING_BAD_DATE;
     } else if (type == FMT_DISPLAY_TIME) {
         // A whole number counts seconds; anything else is a day number with a time fraction.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "core/digit_grouping.h"
 #include "decode/value_decoders.h"
 #include "fixed/date_time_call.h"
 #include "fixed/display_scale.h"
@@ -41,7 +42,6 @@ constexpr double kBooleanModulus = 65536.0;
 
 constexpr uint32_t kParenFlags = FMT_DISPLAY_PARENS | FMT_DISPLAY_PARENS_MARK;
 constexpr uint32_t kMarkFlags = FMT_DISPLAY_MARK | FMT_DISPLAY_PARENS_MARK;
-constexpr int kDigitsPerGroup = 3;
 
 void readDisplayItem(Number35Call &c, int32_t displayItemId) {
     int32_t record[kItemWords] = {};  // a failed read shows type 0 with no flags

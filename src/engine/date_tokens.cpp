@@ -1,5 +1,6 @@
 // The date and time tokens: the fields of the decomposed day number as digits, names from the
 // string resources, and separators and AM/PM texts from the international settings.
+#include "core/bounded_output.h"
 #include "engine_steps.h"
 
 namespace qv {
@@ -23,13 +24,22 @@ constexpr uint32_t kAmPmByteStringMax = 2;
 constexpr uint32_t kAmPmFieldBytes = sizeof(FMTIntlSettings{}.amText);
 constexpr uint32_t kMaxDecimalDigits = 10;  // of a 32-bit count
 
-uint64_t outputEnd(const FormatState &s) {
+uint32_t outputEnd(const FormatState &s) {
     uint64_t units = s.req.capacity > kMinOutputUnits ? s.req.capacity : kMinOutputUnits;
-    return units + kTokenOverrunUnits;
+    units += kTokenOverrunUnits;
+    return units > UINT32_MAX ? UINT32_MAX : uint32_t(units);
+}
+
+// The output from s.out on, bounded by outputEnd; a writer that takes it gives its count back
+// to s.out.
+BoundedOutput tokenOutput(const FormatState &s) {
+    return BoundedOutput{s.req.output, s.out, outputEnd(s)};
 }
 
 void put(FormatState &s, uint16_t unit) {
-    if (s.out < outputEnd(s)) s.req.output[s.out++] = unit;
+    BoundedOutput o = tokenOutput(s);
+    o.put(unit);
+    s.out = o.count;
 }
 
 // A byte of the settings, widened by zero extension.
@@ -38,11 +48,9 @@ void putByte(FormatState &s, char byte) { put(s, uint8_t(byte)); }
 // Name `id` at the output position, cut so that its terminator stays within the bound.
 // Returns the units written before the terminator.
 uint32_t putName(FormatState &s, int32_t id) {
-    if (s.out >= outputEnd(s)) return 0;
-    uint64_t room = outputEnd(s) - s.out;  // units that may be touched, terminator included
-    uint32_t limit = room > kNameLimit ? kNameLimit : uint32_t(room - 1);
-    uint32_t n = uint32_t(writeLocalized(s.req.output + s.out, id, limit));
-    s.out += n;
+    BoundedOutput o = tokenOutput(s);
+    const uint32_t n = o.putName(id, kNameLimit);
+    s.out = o.count;
     return n;
 }
 
@@ -53,7 +61,7 @@ uint16_t digitUnit(uint32_t value) { return uint16_t(kDigitZero + value % kDecim
 void putDigit(FormatState &s, uint32_t value) { put(s, digitUnit(value)); }
 
 // Whether `units` more units fit before the bound; then a field's digits are written at once.
-bool fits(const FormatState &s, uint32_t units) { return s.out + units <= outputEnd(s); }
+bool fits(const FormatState &s, uint32_t units) { return tokenOutput(s).fits(units); }
 
 void putTwoDigits(FormatState &s, int32_t field) {
     uint32_t v = uint32_t(field);
@@ -119,7 +127,9 @@ void putAmPm(FormatState &s) {
     const uint32_t length = am ? s.settings.amLength : s.settings.pmLength;
     // Both forms stay within the 8 bytes of the text field, whatever the length says.
     if (length <= kAmPmByteStringMax) {
-        for (uint32_t i = 0; i < kAmPmFieldBytes && text[i] != 0; ++i) putByte(s, text[i]);
+        BoundedOutput o = tokenOutput(s);
+        o.putBytes(text, kAmPmFieldBytes);
+        s.out = o.count;
     } else {
         // A 0 unit ends the text, as it does in the fixed date formatter.
         for (uint32_t i = 0; i < length && i + 1 < kAmPmFieldBytes; i += 2) {

@@ -40,9 +40,4 @@ uint32_t fetchTimeFormatOption(FMTContext *context, FMTHandle optionHandle) {
     return option;
 }
 
-size_t fieldTextLength(const char *text, size_t fieldSize) {
-    const void *end = std::memchr(text, 0, fieldSize);
-    return end ? size_t(static_cast<const char *>(end) - text) : fieldSize;
-}
-
 }  // namespace qv

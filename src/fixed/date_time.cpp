@@ -136,18 +136,6 @@ void fillSlots(DateTimeCall &c) {
     }
 }
 
-// Output appends.  A 0 unit ends the text, and a later append starts there, as with a string
-// append; nothing is written past the output's size.
-void appendUnit(DateTimeCall &c, uint16_t unit) {
-    if (unit == 0 || c.length >= FMT_DATETIME_OUTPUT_UNITS - 1) return;
-    c.output[c.length++] = unit;
-    c.output[c.length] = 0;
-}
-
-void appendBytes(DateTimeCall &c, const char *text, size_t maxBytes) {
-    for (size_t i = 0; i < maxBytes && text[i]; ++i) appendUnit(c, uint8_t(text[i]));
-}
-
 // An AM/PM text of more than two bytes is big-endian UTF-16, first byte high, of `length`
 // bytes; it is read only inside its field.
 void appendAmPm(DateTimeCall &c) {
@@ -155,14 +143,14 @@ void appendAmPm(DateTimeCall &c) {
     const char *text = morning ? c.settings.amText : c.settings.pmText;
     uint32_t length = morning ? c.settings.amLength : c.settings.pmLength;
     if (length <= 2) {
-        appendBytes(c, text, kAmPmFieldBytes);
+        c.out.putBytes(text, kAmPmFieldBytes);
         return;
     }
     if (length > kAmPmFieldBytes) length = kAmPmFieldBytes;
     for (uint32_t i = 0; i + 2 <= length; i += 2) {
         uint16_t unit = uint16_t((uint8_t(text[i]) << 8) | uint8_t(text[i + 1]));
         if (unit == 0) break;
-        appendUnit(c, unit);
+        c.out.put(unit);
     }
 }
 
@@ -171,17 +159,19 @@ bool isDatePosition(const DateTimeCall &c, int32_t p) {
            p == c.position[kFieldYear];
 }
 
+// Each text ends at its first 0 byte (or the end of its field), as a string append ends it;
+// nothing is written past the output's size.
 void joinSlots(DateTimeCall &c) {
-    c.length = 0;
-    c.output[0] = 0;
+    c.out = BoundedOutput{c.output, 0, FMT_DATETIME_OUTPUT_UNITS - 1};
     for (int32_t p = 1; p <= kSlotCount; ++p) {
         const char *text = c.slot[p - 1];
         if (!text[0]) continue;
-        appendBytes(c, text, kSlotBytes);
+        c.out.putBytes(text, kSlotBytes);
         if (p == c.position[kFieldTime] && (c.flags & FMT_DT_TIME_12_HOUR)) appendAmPm(c);
-        if (isDatePosition(c, p) && isDatePosition(c, p + 1)) appendBytes(c, c.dateSep, 1);
-        else appendUnit(c, ' ');
+        if (isDatePosition(c, p) && isDatePosition(c, p + 1)) c.out.putBytes(c.dateSep, 1);
+        else c.out.put(' ');
     }
+    c.out.terminate();
 }
 
 }  // namespace

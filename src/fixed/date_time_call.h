@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "core/bounded_output.h"
 #include "fmt.h"
 
 namespace qv {
@@ -68,7 +69,7 @@ struct DateTimeCall {
     char dayText[kDayTextBytes];
     char slot[kSlotCount][kSlotBytes];
 
-    int32_t length;  // units of the output before its terminator
+    BoundedOutput out;  // the joined text, kept inside the output and terminated once joined
 };
 
 // FMTFormatDateTime, as the library calls it itself.

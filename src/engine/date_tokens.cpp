@@ -1,6 +1,7 @@
 // The date and time tokens: the fields of the decomposed day number as digits, names from the
 // string resources, and separators and AM/PM texts from the international settings.
 #include "core/bounded_output.h"
+#include "core/clock_text.h"
 #include "engine_steps.h"
 
 namespace qv {
@@ -17,11 +18,6 @@ constexpr uint16_t kDigitZero = u'0';
 constexpr uint16_t kComma = u',';
 constexpr uint16_t kBlank = u' ';
 constexpr uint32_t kDecimalBase = 10;
-constexpr int32_t kNoon = 12;         // hours below are AM
-constexpr int32_t kTwelveHours = 12;  // the 12-hour clock shows 13:00 as 1 and 0:00 as 12
-// AM/PM texts of at most this many bytes are byte strings; longer ones are big-endian UTF-16.
-constexpr uint32_t kAmPmByteStringMax = 2;
-constexpr uint32_t kAmPmFieldBytes = sizeof(FMTIntlSettings{}.amText);
 constexpr uint32_t kMaxDecimalDigits = 10;  // of a 32-bit count
 
 uint32_t outputEnd(const FormatState &s) {
@@ -114,30 +110,14 @@ void putDecimal(FormatState &s, int32_t field) {
 
 // Hours as a token shows them: a 12-hour clock unless the format has the 24-hour token.
 int32_t shownHours(const FormatState &s) {
-    int32_t h = s.date.hours;
-    if (s.format.flags & FMT_FLAG_24_HOUR) return h;
-    if (h > kTwelveHours) h -= kTwelveHours;
-    if (h == 0) h = kTwelveHours;
-    return h;
+    if (s.format.flags & FMT_FLAG_24_HOUR) return s.date.hours;
+    return twelveHourClock(s.date.hours);
 }
 
 void putAmPm(FormatState &s) {
-    const bool am = s.date.hours < kNoon;
-    const char *text = am ? s.settings.amText : s.settings.pmText;
-    const uint32_t length = am ? s.settings.amLength : s.settings.pmLength;
-    // Both forms stay within the 8 bytes of the text field, whatever the length says.
-    if (length <= kAmPmByteStringMax) {
-        BoundedOutput o = tokenOutput(s);
-        o.putBytes(text, kAmPmFieldBytes);
-        s.out = o.count;
-    } else {
-        // A 0 unit ends the text, as it does in the fixed date formatter.
-        for (uint32_t i = 0; i < length && i + 1 < kAmPmFieldBytes; i += 2) {
-            const uint16_t unit = uint16_t(uint8_t(text[i]) << 8 | uint8_t(text[i + 1]));
-            if (unit == 0) break;
-            put(s, unit);
-        }
-    }
+    BoundedOutput o = tokenOutput(s);
+    putAmPmText(o, s.settings, s.date.hours, OddAmPmByte::kPaired);
+    s.out = o.count;
 }
 
 // Weekday name "," month name " " day ", " year: no blank after the first comma.

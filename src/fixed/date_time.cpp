@@ -19,8 +19,6 @@ namespace {
 constexpr int32_t kMaxCheckedHours = 24;
 constexpr int32_t kMaxCheckedMinutes = 60;
 constexpr int32_t kMaxCheckedSeconds = 60;
-// Hours up to this one read AM.
-constexpr int32_t kLastMorningHour = 11;
 
 // Whole when the truncation to a 32-bit integer gives the value back.  A value outside that
 // range (or NaN) has no such truncation and is not whole.
@@ -136,22 +134,9 @@ void fillSlots(DateTimeCall &c) {
     }
 }
 
-// An AM/PM text of more than two bytes is big-endian UTF-16, first byte high, of `length`
-// bytes; it is read only inside its field.
+// A UTF-16 AM/PM text is read in whole units of its length only.
 void appendAmPm(DateTimeCall &c) {
-    const bool morning = c.hours <= kLastMorningHour;
-    const char *text = morning ? c.settings.amText : c.settings.pmText;
-    uint32_t length = morning ? c.settings.amLength : c.settings.pmLength;
-    if (length <= 2) {
-        c.out.putBytes(text, kAmPmFieldBytes);
-        return;
-    }
-    if (length > kAmPmFieldBytes) length = kAmPmFieldBytes;
-    for (uint32_t i = 0; i + 2 <= length; i += 2) {
-        uint16_t unit = uint16_t((uint8_t(text[i]) << 8) | uint8_t(text[i + 1]));
-        if (unit == 0) break;
-        c.out.put(unit);
-    }
+    putAmPmText(c.out, c.settings, c.hours, OddAmPmByte::kDropped);
 }
 
 bool isDatePosition(const DateTimeCall &c, int32_t p) {

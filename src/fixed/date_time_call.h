@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "core/bounded_output.h"
+#include "core/clock_text.h"
 #include "fmt.h"
 
 namespace qv {
@@ -26,8 +27,7 @@ constexpr int32_t kNameBytes = 12;  // weekday and month names: 11 characters ar
 constexpr int32_t kYearTextBytes = 8;
 constexpr int32_t kDayTextBytes = 6;
 constexpr int32_t kSlotBytes = 20;
-// An AM/PM text is at most its 8-byte field: 8 bytes, or 4 big-endian UTF-16 units.
-constexpr uint32_t kAmPmFieldBytes = sizeof(FMTIntlSettings::amText);
+// An AM/PM text is at most its 8-byte field (kAmPmFieldBytes): 8 bytes, or 4 UTF-16 units.
 
 // The error texts are written with this limit, so they take at most kErrorLimit + 1 units.
 constexpr uint32_t kErrorLimit = 79;

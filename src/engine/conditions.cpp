@@ -1,10 +1,10 @@
 // Conditional sections: a condition item compares the value with the bound stored in the item
 // after it; when it holds, the value goes to the section that the condition names, found further
 // along the same run of items (by its marker) or through the tag table.
+#include "core/item_walk.h"
 #include "core/tag_lookup.h"
 #include "decode/value_decoders.h"
 #include "engine_steps.h"
-#include "host/host_services.h"
 
 namespace qv {
 
@@ -14,13 +14,11 @@ bool readsBound(int32_t op) { return op >= FMT_COND_LESS && op <= FMT_COND_NOT_E
 
 // The id of the first item from `id` on that is the inline target marker for `key`, or -1.
 int32_t findInlineTarget(FMTHandle handle, int32_t id, int32_t key, int32_t &itemsLeft) {
-    while (takeItem(itemsLeft)) {
-        int32_t item[4] = {0, 0, 0, 0};
-        int32_t here = id;
-        if (CHGetItem(handle, FMT_CLASS_ITEMS, here, item, &id) != 0) return -1;
+    ItemWalk walk(handle, id, itemsLeft);
+    int32_t item[kItemWords];
+    while (walk.next(item))
         if (item[0] == FMT_ITEM_MARKER && item[1] == FMT_MARKER_INLINE_TARGET && item[2] == key)
-            return here;
-    }
+            return walk.here();
     return -1;
 }
 

@@ -34,7 +34,8 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
         double whole;
         serial = std::modf(serial, &whole);
     }
-    if (serial > kMaxShownDayNumber || serial < -kMaxShownDayNumber) return fail(s, kRangeErrorLimit, result);
+    if (serial > kMaxShownDayNumber || serial < -kMaxShownDayNumber)
+        return fail(s, kRangeErrorLimit, result);
     // A time that rounds up to midnight belongs to the next day.  Where the format shows the
     // date, the value becomes that whole day, so that date, weekday and clock agree (23:59:59.999
     // is 0:00:00 of the next day).  Times alone still wrap to 0:00:00 and elapsed hours count

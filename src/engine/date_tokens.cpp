@@ -3,16 +3,10 @@
 #include "core/bounded_output.h"
 #include "core/clock_text.h"
 #include "engine_steps.h"
+#include "token_steps.h"
 
 namespace qv {
 namespace {
-
-// The interpreter checks the capacity only between tokens, so a token may run past it.  No
-// write goes beyond this many units after max(capacity, 256): the longest name, 30 units and
-// its terminator, fits there.  Only the long date (two names and digits) can reach the bound;
-// it is cut there.
-constexpr uint64_t kMinOutputUnits = 256;
-constexpr uint64_t kTokenOverrunUnits = kNameLimit + 1;
 
 constexpr uint16_t kDigitZero = u'0';
 constexpr uint16_t kComma = u',';
@@ -20,16 +14,13 @@ constexpr uint16_t kBlank = u' ';
 constexpr uint32_t kDecimalBase = 10;
 constexpr uint32_t kMaxDecimalDigits = 10;  // of a 32-bit count
 
-uint32_t outputEnd(const FormatState &s) {
-    uint64_t units = s.req.capacity > kMinOutputUnits ? s.req.capacity : kMinOutputUnits;
-    units += kTokenOverrunUnits;
-    return units > UINT32_MAX ? UINT32_MAX : uint32_t(units);
-}
-
-// The output from s.out on, bounded by outputEnd; a writer that takes it gives its count back
-// to s.out.
+// The output from s.out on; a writer that takes it gives its count back to s.out.  The
+// interpreter checks the capacity only between tokens, so a token may run past it, up to the
+// write bound of the walk: the longest name, 30 units and its terminator, fits there.  Only the
+// long date (two names and digits) can reach the bound; it is cut there.  The bound is computed
+// here, not read from the walk, so that a token is bounded without a walk started.
 BoundedOutput tokenOutput(const FormatState &s) {
-    return BoundedOutput{s.req.output, s.out, outputEnd(s)};
+    return BoundedOutput{s.req.output, s.out, writeBound(s.req.capacity)};
 }
 
 void put(FormatState &s, uint16_t unit) {

@@ -19,11 +19,6 @@ constexpr uint32_t kUnitMask = 0xFFFF;
 constexpr uint32_t kByteMask = 0xFF;
 constexpr int32_t kCurrencyBytes = int32_t(sizeof(FMTIntlSettings::currency));
 
-uint32_t writeBound(uint32_t capacity) {
-    const uint32_t base = capacity > kMinOutputUnits ? capacity : kMinOutputUnits;
-    return base > UINT32_MAX - kOutputSlack ? UINT32_MAX : base + kOutputSlack;
-}
-
 uint16_t fillOf(uint32_t code) {
     if (code == FMT_TOKEN_DIGIT_ZERO) return '0';
     if (code == FMT_TOKEN_DIGIT_SPACE) return ' ';

@@ -16,6 +16,12 @@ constexpr uint32_t kOutputSlack = kNameLimit + 1;
 // The smallest output a caller provides (the result is cut to 255 units and terminated).
 constexpr uint32_t kMinOutputUnits = kMaxResultUnits + 1;
 
+// The write bound of an output of `capacity` units: max(capacity, 256) + 31, saturated.
+inline uint32_t writeBound(uint32_t capacity) {
+    const uint32_t base = capacity > kMinOutputUnits ? capacity : kMinOutputUnits;
+    return base > UINT32_MAX - kOutputSlack ? UINT32_MAX : base + kOutputSlack;
+}
+
 inline bool isDigitUnit(uint16_t unit) { return unit >= '0' && unit <= '9'; }
 
 // The output from s.out on, bounded by the walk's write bound; a writer that takes it gives

@@ -14,6 +14,10 @@ constexpr double kMaxShownDayNumber = 4026531840.0;
 // The field check allows every month 31 days: the calendar never gives more.
 constexpr int32_t kMaxMonthDay = 31;
 
+// The bad-date and bad-time texts are written with this limit, so they take at most 80 units
+// (the engine's error for a day number out of range may fill its whole result instead).
+constexpr uint32_t kDateErrorLimit = 79;
+
 // Whether the calendar fields of a day number make a date to show.  JDN 0 and the days before
 // 1 January 1 come back from the calendar out of this range.
 inline bool isShowableDate(int32_t day, int32_t month, int32_t year) {

@@ -12,9 +12,8 @@
 namespace qv {
 namespace {
 
-// Error-text limits: the range error may fill the result, the bad date is kept shorter.
+// The range error may fill the result; the bad date is kept to kDateErrorLimit.
 constexpr uint32_t kRangeErrorLimit = 255;
-constexpr uint32_t kBadDateErrorLimit = 79;
 
 bool fail(FormatState &s, uint32_t limit, int32_t *result) {
     *result = writeLocalized(s.req.output, FMT_STRING_BAD_DATE, limit);
@@ -56,7 +55,7 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     if (flags & FMT_FLAG_CALENDAR) {
         julianToGregorian(jdn, &d.day, &d.month, &d.year);
         // JDN 0 and the days before 1 January 1 come back out of range.
-        if (!isShowableDate(d.day, d.month, d.year)) return fail(s, kBadDateErrorLimit, result);
+        if (!isShowableDate(d.day, d.month, d.year)) return fail(s, kDateErrorLimit, result);
         // With the compensation the days up to 28 February 1900 show the weekday of the day
         // before, as the serial numbers that count the leap day do.
         d.weekday = weekdayOf(jdn);

@@ -183,7 +183,7 @@ void qv::formatDateTime(FMTContext *context, uint16_t *output, double value, uin
     c.wholeNumber = isWholeNumber(c.value);
 
     if (int32_t error = decompose(c)) {
-        localizedString(error, output, kErrorLimit);
+        localizedString(error, output, kDateErrorLimit);
         return;
     }
     placeFields(c);

@@ -7,6 +7,7 @@
 
 #include "core/bounded_output.h"
 #include "core/clock_text.h"
+#include "core/shown_date.h"
 #include "fmt.h"
 
 namespace qv {
@@ -29,15 +30,13 @@ constexpr int32_t kDayTextBytes = 6;
 constexpr int32_t kSlotBytes = 20;
 // An AM/PM text is at most its 8-byte field (kAmPmFieldBytes): 8 bytes, or 4 UTF-16 units.
 
-// The error texts are written with this limit, so they take at most kErrorLimit + 1 units.
-constexpr uint32_t kErrorLimit = 79;
 
 // The longest text the joining can build: five slots of field texts, a separator or blank after
 // each, the AM/PM text and the terminator.  It stays inside the output the header promises.
 constexpr int32_t kMaxJoinedUnits =
     kSlotCount * (kNameBytes - 1) + kSlotCount + int32_t(kAmPmFieldBytes) + 1;
 static_assert(kMaxJoinedUnits <= FMT_DATETIME_OUTPUT_UNITS, "joined text fits the output");
-static_assert(int32_t(kErrorLimit) + 1 <= FMT_DATETIME_OUTPUT_UNITS, "error text fits");
+static_assert(int32_t(kDateErrorLimit) + 1 <= FMT_DATETIME_OUTPUT_UNITS, "error text fits");
 static_assert(kNameBytes <= kSlotBytes && kTimeTextBytes <= kSlotBytes, "texts fit a slot");
 
 struct DateTimeCall {

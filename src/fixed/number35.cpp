@@ -7,6 +7,7 @@
 
 #include "calendar/calendar.h"
 #include "core/digit_grouping.h"
+#include "core/item_walk.h"
 #include "decode/value_decoders.h"
 #include "fixed/date_time_call.h"
 #include "fixed/display_scale.h"
@@ -24,9 +25,8 @@ namespace qv {
 
 namespace {
 
-// Words of the display item (class 0): the type in the high half of word 1, the decimals (or the
-// field order) in its low half, the display flags in word 2.
-constexpr int kItemWords = 4;
+// Words of the display item (a class-0 item): the type in the high half of word 1, the decimals
+// (or the field order) in its low half, the display flags in word 2.
 constexpr int kItemTypeWord = 1;
 constexpr int kItemFlagsWord = 2;
 constexpr int kTypeShift = 16;

@@ -50,9 +50,6 @@ void writeDateToken(FormatState &s, uint32_t code);
 // The fraction route: the whole text, from s.out on.
 void formatFraction(FormatState &s);
 
-// Writes string `id` at the output through FMTGetLOString and returns its count.
-int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit);
-
 }  // namespace qv
 
 #endif

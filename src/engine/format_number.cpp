@@ -9,11 +9,6 @@
 
 namespace qv {
 
-int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit) {
-    // The count is a 16-bit quantity; zero-extend it.
-    return int32_t(uint16_t(localizedString(id, output, limit)));
-}
-
 // The whole call over a state whose request and depth are set.
 int32_t runRequest(FormatState &s) {
     // The settings stay zero when the fetch fails, the digit text is empty until generated and
@@ -46,7 +41,7 @@ int32_t runRequest(FormatState &s) {
     // A value marked invalid shows the invalid-value text.  Infinities and NaNs have no digits
     // to show on any route, so they show the same text.
     if (isNoValueMarker(s.req.value) || !std::isfinite(s.req.value))
-        return writeLocalized(s.req.output, FMT_STRING_INVALID_VALUE, kMaxResultUnits);
+        return localizedString(FMT_STRING_INVALID_VALUE, s.req.output, kMaxResultUnits);
 
     f.flags |= FMT_FLAG_RUNNING;
     if (f.flags & FMT_FLAG_FRACTION) {

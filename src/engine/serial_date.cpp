@@ -8,6 +8,7 @@
 #include "calendar/truncate.h"
 #include "core/shown_date.h"
 #include "engine_steps.h"
+#include "text/localized_string.h"
 
 namespace qv {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 constexpr uint32_t kRangeErrorLimit = 255;
 
 bool fail(FormatState &s, uint32_t limit, int32_t *result) {
-    *result = writeLocalized(s.req.output, FMT_STRING_BAD_DATE, limit);
+    *result = localizedString(FMT_STRING_BAD_DATE, s.req.output, limit);
     return true;
 }
 

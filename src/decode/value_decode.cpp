@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/no_value.h"
 #include "decode/value_decoders.h"
 #include "fmt.h"
 #include "host/host_services.h"
@@ -50,9 +51,6 @@ double doubleOf(uint64_t bits) {
     std::memcpy(&d, &bits, sizeof d);
     return d;
 }
-
-// The no-value marker of a little-endian double: its two most significant bytes both 0xFF.
-bool isNoValueMarker(uint64_t bits) { return (bits >> 48) == 0xFFFF; }
 
 // Decodes the bytes by kind into *decoded.  Returns false when the kind holds no value.
 bool decodeKind(const uint8_t *bytes, uint32_t kind, double *decoded) {

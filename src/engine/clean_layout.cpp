@@ -16,11 +16,6 @@ namespace qv {
 
 namespace {
 
-// Fractions of up to this many digits are taken as they stand, and this many equal "0"s or
-// "9"s in a row, from the second fraction digit on, are noise (as in cleanNoise).
-constexpr int32_t kNoiseMinFraction = 5;
-constexpr int32_t kNoiseRun = 4;
-
 // The fraction of the fixed layout, before the clean-up: `zeros` "0"s (a value below 0.1 has
 // them after the point), then the generated digits up to the last significant one, then the
 // "0"s of the padding up to the placeholder count.

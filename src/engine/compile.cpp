@@ -77,10 +77,10 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, PassedConditions *pas
     bool ended = false;   // the walk reached its end without a failed read
     bool failed = false;  // a text run could not be read
     const int32_t budget = *s.itemsLeft;
-    int32_t id = s.req.formatId;
-    while (!ended && !failed && takeItem(*s.itemsLeft)) {
-        int32_t item[4] = {0, 0, 0, 0};
-        if (CHGetItem(s.req.chunkHandle, FMT_CLASS_ITEMS, id, item, &id) != 0) break;
+    ItemWalk walk(s.req.chunkHandle, s.req.formatId, *s.itemsLeft);
+    int32_t item[kItemWords];
+    while (!ended && !failed && walk.next(item)) {
+        const int32_t id = walk.nextId();  // the item after this one
         switch (item[0]) {
             case FMT_ITEM_TEXT_RUN:
                 failed = !appendTextRun(s, f, item, u, ended);

@@ -1,35 +1,32 @@
 // The date and time tokens: the fields of the decomposed day number as digits, names from the
 // string resources, and separators and AM/PM texts from the international settings.
+#include "core/bounded_output.h"
+#include "core/clock_text.h"
 #include "engine_steps.h"
+#include "token_steps.h"
 
 namespace qv {
 namespace {
-
-// The interpreter checks the capacity only between tokens, so a token may run past it.  No
-// write goes beyond this many units after max(capacity, 256): the longest name, 30 units and
-// its terminator, fits there.  Only the long date (two names and digits) can reach the bound;
-// it is cut there.
-constexpr uint64_t kMinOutputUnits = 256;
-constexpr uint64_t kTokenOverrunUnits = kNameLimit + 1;
 
 constexpr uint16_t kDigitZero = u'0';
 constexpr uint16_t kComma = u',';
 constexpr uint16_t kBlank = u' ';
 constexpr uint32_t kDecimalBase = 10;
-constexpr int32_t kNoon = 12;         // hours below are AM
-constexpr int32_t kTwelveHours = 12;  // the 12-hour clock shows 13:00 as 1 and 0:00 as 12
-// AM/PM texts of at most this many bytes are byte strings; longer ones are big-endian UTF-16.
-constexpr uint32_t kAmPmByteStringMax = 2;
-constexpr uint32_t kAmPmFieldBytes = sizeof(FMTIntlSettings{}.amText);
 constexpr uint32_t kMaxDecimalDigits = 10;  // of a 32-bit count
 
-uint64_t outputEnd(const FormatState &s) {
-    uint64_t units = s.req.capacity > kMinOutputUnits ? s.req.capacity : kMinOutputUnits;
-    return units + kTokenOverrunUnits;
+// The output from s.out on; a writer that takes it gives its count back to s.out.  The
+// interpreter checks the capacity only between tokens, so a token may run past it, up to the
+// write bound of the walk: the longest name, 30 units and its terminator, fits there.  Only the
+// long date (two names and digits) can reach the bound; it is cut there.  The bound is computed
+// here, not read from the walk, so that a token is bounded without a walk started.
+BoundedOutput tokenOutput(const FormatState &s) {
+    return BoundedOutput{s.req.output, s.out, writeBound(s.req.capacity)};
 }
 
 void put(FormatState &s, uint16_t unit) {
-    if (s.out < outputEnd(s)) s.req.output[s.out++] = unit;
+    BoundedOutput o = tokenOutput(s);
+    o.put(unit);
+    s.out = o.count;
 }
 
 // A byte of the settings, widened by zero extension.
@@ -38,11 +35,9 @@ void putByte(FormatState &s, char byte) { put(s, uint8_t(byte)); }
 // Name `id` at the output position, cut so that its terminator stays within the bound.
 // Returns the units written before the terminator.
 uint32_t putName(FormatState &s, int32_t id) {
-    if (s.out >= outputEnd(s)) return 0;
-    uint64_t room = outputEnd(s) - s.out;  // units that may be touched, terminator included
-    uint32_t limit = room > kNameLimit ? kNameLimit : uint32_t(room - 1);
-    uint32_t n = uint32_t(writeLocalized(s.req.output + s.out, id, limit));
-    s.out += n;
+    BoundedOutput o = tokenOutput(s);
+    const uint32_t n = o.putName(id, kNameLimit);
+    s.out = o.count;
     return n;
 }
 
@@ -53,7 +48,7 @@ uint16_t digitUnit(uint32_t value) { return uint16_t(kDigitZero + value % kDecim
 void putDigit(FormatState &s, uint32_t value) { put(s, digitUnit(value)); }
 
 // Whether `units` more units fit before the bound; then a field's digits are written at once.
-bool fits(const FormatState &s, uint32_t units) { return s.out + units <= outputEnd(s); }
+bool fits(const FormatState &s, uint32_t units) { return tokenOutput(s).fits(units); }
 
 void putTwoDigits(FormatState &s, int32_t field) {
     uint32_t v = uint32_t(field);
@@ -106,28 +101,14 @@ void putDecimal(FormatState &s, int32_t field) {
 
 // Hours as a token shows them: a 12-hour clock unless the format has the 24-hour token.
 int32_t shownHours(const FormatState &s) {
-    int32_t h = s.date.hours;
-    if (s.format.flags & FMT_FLAG_24_HOUR) return h;
-    if (h > kTwelveHours) h -= kTwelveHours;
-    if (h == 0) h = kTwelveHours;
-    return h;
+    if (s.format.flags & FMT_FLAG_24_HOUR) return s.date.hours;
+    return twelveHourClock(s.date.hours);
 }
 
 void putAmPm(FormatState &s) {
-    const bool am = s.date.hours < kNoon;
-    const char *text = am ? s.settings.amText : s.settings.pmText;
-    const uint32_t length = am ? s.settings.amLength : s.settings.pmLength;
-    // Both forms stay within the 8 bytes of the text field, whatever the length says.
-    if (length <= kAmPmByteStringMax) {
-        for (uint32_t i = 0; i < kAmPmFieldBytes && text[i] != 0; ++i) putByte(s, text[i]);
-    } else {
-        // A 0 unit ends the text, as it does in the fixed date formatter.
-        for (uint32_t i = 0; i < length && i + 1 < kAmPmFieldBytes; i += 2) {
-            const uint16_t unit = uint16_t(uint8_t(text[i]) << 8 | uint8_t(text[i + 1]));
-            if (unit == 0) break;
-            put(s, unit);
-        }
-    }
+    BoundedOutput o = tokenOutput(s);
+    putAmPmText(o, s.settings, s.date.hours, OddAmPmByte::kPaired);
+    s.out = o.count;
 }
 
 // Weekday name "," month name " " day ", " year: no blank after the first comma.

@@ -17,6 +17,10 @@ constexpr int32_t kTrimStart = 254;
 constexpr int32_t kMaxFixedIntDigits = 256;
 // The most units the digit text holds before its terminator.
 constexpr int32_t kDigitTextMaxLength = kDigitTextUnits - 1;
+// Noise clean-up: fractions of up to kNoiseMinFraction digits are taken as they stand, and
+// kNoiseRun equal "0"s or "9"s in a row, from the second fraction digit on, are noise.
+constexpr int32_t kNoiseMinFraction = 5;
+constexpr int32_t kNoiseRun = 4;
 // The General format switches to scientific layout beyond this decimal position either way.
 constexpr int32_t kGeneralFixedRange = 19;
 

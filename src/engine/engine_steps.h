@@ -27,9 +27,6 @@ Condition readCondition(const FormatState &s, const int32_t item[4], int32_t nex
 int32_t findConditionTarget(const FormatState &s, const Condition &c, int32_t nextId,
                             int32_t &itemsLeft);
 
-// FindTagChangeId over a chunk handle, its item-by-item search taking from `itemsLeft`.
-int32_t findTagChangeId(FMTHandle handle, int32_t key, uint32_t tag, int32_t &itemsLeft);
-
 // Whether any token of the compiled format reads the digit text; digits are generated only then.
 bool readsDigitText(const FMTCompiledFormat &f);
 
@@ -52,9 +49,6 @@ void writeDateToken(FormatState &s, uint32_t code);
 
 // The fraction route: the whole text, from s.out on.
 void formatFraction(FormatState &s);
-
-// Writes string `id` at the output through FMTGetLOString and returns its count.
-int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit);
 
 }  // namespace qv
 

@@ -2,28 +2,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/no_value.h"
 #include "engine_steps.h"
 #include "host/host_services.h"
 #include "text/localized_string.h"
 
 namespace qv {
-
-namespace {
-
-// Bytes 6 and 7 of the double (little-endian) both 0xFF: sign set, exponent all ones and the top
-// four fraction bits set.  Hosts store this pattern for "no valid value".
-bool isInvalidMarker(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return (bits >> 48) == 0xFFFF;
-}
-
-}  // namespace
-
-int32_t writeLocalized(uint16_t *output, int32_t id, uint32_t limit) {
-    // The count is a 16-bit quantity; zero-extend it.
-    return int32_t(uint16_t(localizedString(id, output, limit)));
-}
 
 // The whole call over a state whose request and depth are set.
 int32_t runRequest(FormatState &s) {
@@ -56,8 +40,8 @@ int32_t runRequest(FormatState &s) {
 
     // A value marked invalid shows the invalid-value text.  Infinities and NaNs have no digits
     // to show on any route, so they show the same text.
-    if (isInvalidMarker(s.req.value) || !std::isfinite(s.req.value))
-        return writeLocalized(s.req.output, FMT_STRING_INVALID_VALUE, kMaxResultUnits);
+    if (isNoValueMarker(s.req.value) || !std::isfinite(s.req.value))
+        return localizedString(FMT_STRING_INVALID_VALUE, s.req.output, kMaxResultUnits);
 
     f.flags |= FMT_FLAG_RUNNING;
     if (f.flags & FMT_FLAG_FRACTION) {

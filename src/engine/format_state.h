@@ -6,30 +6,19 @@
 
 #include <stdint.h>
 
+#include "core/item_walk.h"
 #include "fmt.h"
 #include "program_shape.h"
 
 namespace qv {
 
 // Units of the digit text: 256 digits and the point, six units of exponent text, the terminator.
-constexpr int kDigitTextUnits = 263;
+constexpr int kDigitTextUnits = FMT_DIGIT_TEXT_UNITS;
 // The common exit cuts every result to this many units.
 constexpr uint32_t kMaxResultUnits = 255;
 // Sections chained by conditions deeper than this are shown in the General format instead, so
 // that a chain which leads back to itself ends.
 constexpr int kMaxConditionDepth = 32;
-// Bound on every walk over chunk-store items; far above any real format.  Reaching it counts as
-// a failed read, so a store whose items form a cycle or never reach an end item still ends.  In
-// FMTFormatNumber it bounds all the walks of one call together, nested sections included, so a
-// ring of conditions costs no more item reads than one walk.
-constexpr int32_t kMaxItemWalk = 1 << 16;
-
-// Takes one item from a walk's budget; false when it is spent.
-inline bool takeItem(int32_t &itemsLeft) {
-    if (itemsLeft <= 0) return false;
-    --itemsLeft;
-    return true;
-}
 // An output index not yet known (TokenWalk::firstDigit before the first integer digit, intEnd
 // before the decimal separator).
 constexpr uint32_t kNoOutputIndex = UINT32_MAX;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/bounded_output.h"
 #include "engine_steps.h"
 #include "host/host_services.h"
 
@@ -56,9 +57,12 @@ int32_t truncateToInt32(double x) {
     return int32_t(x);
 }
 
-// Appends one unit to the work text; a unit beyond the result's length is dropped.
+// Appends one unit to the work text (the digit text); a unit beyond the result's length is
+// dropped.
 void append(FormatState &s, uint16_t unit) {
-    if (uint32_t(s.digits.length) < kMaxResultUnits) s.digits.text[s.digits.length++] = unit;
+    BoundedOutput work = {s.digits.text, uint32_t(s.digits.length), kMaxResultUnits};
+    work.put(unit);
+    s.digits.length = int32_t(work.count);
 }
 
 // Plain decimal, without leading zeros.
@@ -193,8 +197,9 @@ void formatFraction(FormatState &s) {
         }
     }
 
-    for (int32_t i = 0; i < s.digits.length && s.out < kMaxResultUnits; ++i)
-        s.req.output[s.out++] = s.digits.text[i];
+    BoundedOutput o = {s.req.output, s.out, kMaxResultUnits};
+    for (int32_t i = 0; i < s.digits.length; ++i) o.put(s.digits.text[i]);
+    s.out = o.count;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // The General text: the digit text with the locale's decimal separator, a minus sign in front,
 // and, when the cleaned fraction is longer than five digits, the fraction rounded half up to five
 // decimals (two in scientific form).
+#include "core/bounded_output.h"
 #include "digit_steps.h"
 #include "text/digit_string.h"
 
@@ -12,21 +13,10 @@ constexpr int32_t kNoRoundingDigits = 5;  // fractions this long or shorter are 
 constexpr int32_t kFixedDecimals = 5;
 constexpr int32_t kScientificDecimals = 2;
 
-// Units written into the output, stopping at the capacity.
-struct CappedText {
-    uint16_t *out;
-    uint32_t capacity;
-    uint32_t count;
-
-    void put(uint16_t unit) {
-        if (count < capacity) out[count++] = unit;
-    }
-};
-
 // The integer digits, raised by one when the rounded fraction carried out of its first digit:
 // the last digit that is not a "9" goes up and the "9"s after it become "0"; when all are "9"s a
 // "1" comes in front.
-void putIntegerPart(CappedText &o, const uint16_t *t, int32_t point, bool carry) {
+void putIntegerPart(BoundedOutput &o, const uint16_t *t, int32_t point, bool carry) {
     int32_t raised = point;  // index of the digit that goes up; none without a carry
     if (carry) {
         raised = point - 1;
@@ -46,7 +36,8 @@ int32_t writeGeneralText(FormatState &s) {
     const DigitState &d = s.digits;
     const uint16_t *t = d.text;
     const uint16_t separator = uint8_t(s.settings.decimalSep);
-    CappedText o = {s.req.output, s.req.capacity, 0};
+    // Units past the capacity are dropped; the terminator goes after the last one kept.
+    BoundedOutput o = {s.req.output, 0, s.req.capacity};
 
     if (d.negative) o.put('-');
     if (d.fracDigitCount > kNoRoundingDigits) {
@@ -65,7 +56,7 @@ int32_t writeGeneralText(FormatState &s) {
     } else {
         for (int32_t i = 0; i < d.length; ++i) o.put(t[i] == '.' ? separator : t[i]);
     }
-    s.req.output[o.count] = 0;
+    o.terminate();
     return int32_t(o.count);
 }
 

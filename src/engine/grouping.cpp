@@ -1,13 +1,12 @@
 // Thousands grouping of the integer digits already in the output, and insertion into the output.
 #include <cstring>
 
+#include "core/digit_grouping.h"
 #include "token_steps.h"
 
 namespace qv {
 
 namespace {
-
-constexpr int32_t kGroupDigits = 3;
 
 // The whole grouped text fits: from the right, each group of three moves `separators` places
 // less than the one after it, with a separator behind it.  Once every separator is placed the
@@ -16,7 +15,7 @@ void moveGroupsRight(uint16_t *o, uint32_t n, uint32_t separators, uint16_t sepa
     uint32_t from = n;
     uint32_t to = n + separators;
     while (to > from) {
-        for (int32_t k = 0; k < kGroupDigits; ++k) o[--to] = o[--from];
+        for (int32_t k = 0; k < kDigitsPerGroup; ++k) o[--to] = o[--from];
         o[--to] = separator;
     }
 }
@@ -51,7 +50,7 @@ void groupThousands(FormatState &s) {
     s.walk.grouped = true;
     s.walk.groupStart = first;
 
-    const uint32_t separators = (n - first - 1) / kGroupDigits;
+    const uint32_t separators = (n - first - 1) / kDigitsPerGroup;
     if (separators == 0) return;
     const uint16_t separator = uint8_t(s.settings.thousandSep);
     const uint32_t limit = s.walk.limit;
@@ -64,7 +63,7 @@ void groupThousands(FormatState &s) {
     uint32_t to = grown;  // one past the unit being written
     int32_t inGroup = 0;
     for (uint32_t from = n; from > first;) {
-        if (inGroup == kGroupDigits) {
+        if (inGroup == kDigitsPerGroup) {
             if (--to < limit) o[to] = separator;
             inGroup = 0;
         }

@@ -10,11 +10,6 @@ namespace qv {
 
 namespace {
 
-// Fractions of up to this many digits are taken as they stand.
-constexpr int32_t kNoiseMinFraction = 5;
-// Equal "0"s or "9"s in a row that count as noise.
-constexpr int32_t kNoiseRun = 4;
-
 void endFractionAt(DigitState &d, int32_t index) {
     d.length = index;
     d.fracDigitCount = index - d.fracStart;

@@ -3,6 +3,7 @@
 // growing the text).
 #include <cstring>
 
+#include "core/digit_grouping.h"
 #include "digit_steps.h"
 #include "token_steps.h"
 
@@ -11,7 +12,6 @@ namespace qv {
 namespace {
 
 constexpr uint16_t kLastRoundedDown = '4';
-constexpr int32_t kGroupDigits = 3;
 
 bool isScientific(const FormatState &s) {
     return s.digits.expValue != 0 || (s.format.flags & FMT_FLAG_SCIENTIFIC);
@@ -24,7 +24,7 @@ void regroupLead(FormatState &s, uint32_t at) {
     uint32_t zeros = 0;
     for (uint32_t i = at + 1; i < s.out && o[i] == '0'; ++i) ++zeros;
     s.walk.groupStart = at;
-    if (zeros == kGroupDigits) insertOutputUnit(s, at + 1, uint8_t(s.settings.thousandSep));
+    if (zeros == kDigitsPerGroup) insertOutputUnit(s, at + 1, uint8_t(s.settings.thousandSep));
 }
 
 // Whether a unit that is not a digit stands among the integer digits: literal text after the

@@ -10,6 +10,7 @@
 // other program, and every call where a bound could cut the text, to the token walk.
 #include <cstring>
 
+#include "core/digit_grouping.h"
 #include "program_shape.h"
 #include "token_steps.h"
 
@@ -32,24 +33,22 @@ void copyUnits(uint16_t *__restrict to, const uint16_t *__restrict from, int32_t
     for (; k < n; ++k) to[k] = from[k];
 }
 
-constexpr int32_t kGroupDigits = 3;
-
 // The integer digits with the thousands separator written between the groups of three from
 // the right, as groupThousands would insert it afterwards: ⌊(n − 1) / 3⌋ separators, so the
 // leading group has one to three digits.  Returns the units written.
 uint32_t writeGroupedDigits(uint16_t *o, const uint16_t *digits, int32_t n, uint16_t separator) {
-    const int32_t separators = (n - 1) / kGroupDigits;
-    const int32_t lead = n - separators * kGroupDigits;
+    const int32_t separators = (n - 1) / kDigitsPerGroup;
+    const int32_t lead = n - separators * kDigitsPerGroup;
     o[0] = digits[0];
     if (lead > 1) o[1] = digits[1];
     if (lead > 2) o[2] = digits[2];
     uint32_t at = uint32_t(lead);
-    for (int32_t from = lead; from < n; from += kGroupDigits) {
+    for (int32_t from = lead; from < n; from += kDigitsPerGroup) {
         o[at] = separator;
         o[at + 1] = digits[from];
         o[at + 2] = digits[from + 1];
         o[at + 3] = digits[from + 2];
-        at += 1 + kGroupDigits;
+        at += 1 + kDigitsPerGroup;
     }
     return at;
 }

@@ -6,20 +6,18 @@
 #include "calendar/calendar.h"
 #include "calendar/calendar_constants.h"
 #include "calendar/truncate.h"
+#include "core/shown_date.h"
 #include "engine_steps.h"
+#include "text/localized_string.h"
 
 namespace qv {
 namespace {
 
-// Day numbers beyond +-0xF0000000 cannot be shown as dates.
-constexpr double kSerialLimit = 4026531840.0;
-// Error-text limits: the range error may fill the result, the bad date is kept shorter.
+// The range error may fill the result; the bad date is kept to kDateErrorLimit.
 constexpr uint32_t kRangeErrorLimit = 255;
-constexpr uint32_t kBadDateErrorLimit = 79;
-constexpr int32_t kLastDayOfMonth = 31;
 
 bool fail(FormatState &s, uint32_t limit, int32_t *result) {
-    *result = writeLocalized(s.req.output, FMT_STRING_BAD_DATE, limit);
+    *result = localizedString(FMT_STRING_BAD_DATE, s.req.output, limit);
     return true;
 }
 
@@ -36,7 +34,8 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
         double whole;
         serial = std::modf(serial, &whole);
     }
-    if (serial > kSerialLimit || serial < -kSerialLimit) return fail(s, kRangeErrorLimit, result);
+    if (serial > kMaxShownDayNumber || serial < -kMaxShownDayNumber)
+        return fail(s, kRangeErrorLimit, result);
     // A time that rounds up to midnight belongs to the next day.  Where the format shows the
     // date, the value becomes that whole day, so that date, weekday and clock agree (23:59:59.999
     // is 0:00:00 of the next day).  Times alone still wrap to 0:00:00 and elapsed hours count
@@ -57,9 +56,7 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     if (flags & FMT_FLAG_CALENDAR) {
         julianToGregorian(jdn, &d.day, &d.month, &d.year);
         // JDN 0 and the days before 1 January 1 come back out of range.
-        if (d.year < 0 || d.month < 1 || d.month > kMonthsInYear || d.day < 1 ||
-            d.day > kLastDayOfMonth)
-            return fail(s, kBadDateErrorLimit, result);
+        if (!isShowableDate(d.day, d.month, d.year)) return fail(s, kDateErrorLimit, result);
         // With the compensation the days up to 28 February 1900 show the weekday of the day
         // before, as the serial numbers that count the leap day do.
         d.weekday = weekdayOf(jdn);

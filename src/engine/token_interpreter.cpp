@@ -18,11 +18,6 @@ constexpr uint32_t kUnitMask = 0xFFFF;
 constexpr uint32_t kByteMask = 0xFF;
 constexpr int32_t kCurrencyBytes = int32_t(sizeof(FMTIntlSettings::currency));
 
-uint32_t writeBound(uint32_t capacity) {
-    const uint32_t base = capacity > kMinOutputUnits ? capacity : kMinOutputUnits;
-    return base > UINT32_MAX - kOutputSlack ? UINT32_MAX : base + kOutputSlack;
-}
-
 // Notes where the number's digits begin: a carry out of the first of them leaves the number.
 void markFirstDigit(FormatState &s) {
     if (s.walk.firstDigit == kNoOutputIndex) s.walk.firstDigit = s.out;
@@ -171,8 +166,9 @@ void writeRepeatedChar(FormatState &s) {
 }
 
 void writeCurrency(FormatState &s) {
-    const char *c = s.settings.currency;
-    for (int32_t i = 0; i < kCurrencyBytes && c[i]; ++i) putUnit(s, uint8_t(c[i]));
+    BoundedOutput o = walkOutput(s);
+    o.putBytes(s.settings.currency, kCurrencyBytes);
+    s.out = o.count;
 }
 
 // "E", its sign and the exponent digits beyond the placeholders.  Without fraction placeholders
@@ -197,7 +193,10 @@ void writeExponent(FormatState &s) {
 
 void writeBoolean(FormatState &s) {
     const int32_t id = s.req.value == 0.0 ? FMT_STRING_FALSE : FMT_STRING_TRUE;
-    s.out += uint32_t(writeLocalized(s.req.output + s.out, id, kNameLimit));
+    // The walk checks the capacity before each token, so the name's limit is all that cuts it.
+    BoundedOutput o = walkOutput(s);
+    o.putName(id, kNameLimit);
+    s.out = o.count;
 }
 
 // One coded token; returns the number of token words it takes.

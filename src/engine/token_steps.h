@@ -3,6 +3,7 @@
 #ifndef QV_FMT_ENGINE_TOKEN_STEPS_H
 #define QV_FMT_ENGINE_TOKEN_STEPS_H
 
+#include "core/bounded_output.h"
 #include "format_state.h"
 
 namespace qv {
@@ -15,12 +16,26 @@ constexpr uint32_t kOutputSlack = kNameLimit + 1;
 // The smallest output a caller provides (the result is cut to 255 units and terminated).
 constexpr uint32_t kMinOutputUnits = kMaxResultUnits + 1;
 
+// The write bound of an output of `capacity` units: max(capacity, 256) + 31, saturated.
+inline uint32_t writeBound(uint32_t capacity) {
+    const uint32_t base = capacity > kMinOutputUnits ? capacity : kMinOutputUnits;
+    return base > UINT32_MAX - kOutputSlack ? UINT32_MAX : base + kOutputSlack;
+}
+
 inline bool isDigitUnit(uint16_t unit) { return unit >= '0' && unit <= '9'; }
+
+// The output from s.out on, bounded by the walk's write bound; a writer that takes it gives
+// its count back to s.out.
+inline BoundedOutput walkOutput(const FormatState &s) {
+    return BoundedOutput{s.req.output, s.out, s.walk.limit};
+}
 
 // Appends one unit; at the write bound the unit is dropped (the text is far beyond the 255
 // units that the result keeps).
 inline void putUnit(FormatState &s, uint16_t unit) {
-    if (s.out < s.walk.limit) s.req.output[s.out++] = unit;
+    BoundedOutput o = walkOutput(s);
+    o.put(unit);
+    s.out = o.count;
 }
 
 // Inserts a unit at `at`, moving the units after it one place right.  At the write bound the

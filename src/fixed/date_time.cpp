@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "core/shown_date.h"
 #include "fixed/date_time_call.h"
 #include "fixed/fixed_options.h"
 #include "host/host_services.h"
@@ -14,16 +15,10 @@ namespace qv {
 
 namespace {
 
-// Day numbers beyond this magnitude are refused before they are cut to a 32-bit day number.
-constexpr double kMaxDayNumber = 4026531840.0;
 // The clock checks are inclusive: a leap second or the end of the day still passes.
 constexpr int32_t kMaxCheckedHours = 24;
 constexpr int32_t kMaxCheckedMinutes = 60;
 constexpr int32_t kMaxCheckedSeconds = 60;
-constexpr int32_t kMonthsPerYear = 12;
-constexpr int32_t kMaxMonthDay = 31;
-// Hours up to this one read AM.
-constexpr int32_t kLastMorningHour = 11;
 
 // Whole when the truncation to a 32-bit integer gives the value back.  A value outside that
 // range (or NaN) has no such truncation and is not whole.
@@ -56,16 +51,16 @@ int32_t decompose(DateTimeCall &c) {
     if (type == FMT_DISPLAY_DATE || type == FMT_DISPLAY_DATE_TIME) {
         c.value += double(c.dayOffset);
         // NaN fails both comparisons and is refused with the values out of range.
-        if (!(c.value <= kMaxDayNumber && c.value >= -kMaxDayNumber)) return FMT_STRING_BAD_DATE;
+        // Day numbers out of range are refused before they are cut to a 32-bit day number.
+        if (!(c.value <= kMaxShownDayNumber && c.value >= -kMaxShownDayNumber))
+            return FMT_STRING_BAD_DATE;
         // A time that rounds up to midnight shows 0:00:00 of the next day, not of this one.
         if (type == FMT_DISPLAY_DATE_TIME && c.value >= 0.0 && roundsToNextDay(c.value))
             c.value = std::floor(c.value) + 1.0;
         julianToDate(low32(c.value), &c.day, &c.month, &c.year, &c.weekday, c.dateOptions);
         c.haveWeekday = true;
         if (type == FMT_DISPLAY_DATE_TIME) clockFromDayFraction(c);
-        if (c.year < 0 || c.month < 1 || c.month > kMonthsPerYear || c.day < 1 ||
-            c.day > kMaxMonthDay)
-            return FMT_STRING_BAD_DATE;
+        if (!isShowableDate(c.day, c.month, c.year)) return FMT_STRING_BAD_DATE;
         if (type == FMT_DISPLAY_DATE_TIME && !clockInRange(c)) return FMT_STRING_BAD_DATE;
     } else if (type == FMT_DISPLAY_TIME) {
         // A whole number counts seconds; anything else is a day number with a time fraction.
@@ -139,34 +134,9 @@ void fillSlots(DateTimeCall &c) {
     }
 }
 
-// Output appends.  A 0 unit ends the text, and a later append starts there, as with a string
-// append; nothing is written past the output's size.
-void appendUnit(DateTimeCall &c, uint16_t unit) {
-    if (unit == 0 || c.length >= FMT_DATETIME_OUTPUT_UNITS - 1) return;
-    c.output[c.length++] = unit;
-    c.output[c.length] = 0;
-}
-
-void appendBytes(DateTimeCall &c, const char *text, size_t maxBytes) {
-    for (size_t i = 0; i < maxBytes && text[i]; ++i) appendUnit(c, uint8_t(text[i]));
-}
-
-// An AM/PM text of more than two bytes is big-endian UTF-16, first byte high, of `length`
-// bytes; it is read only inside its field.
+// A UTF-16 AM/PM text is read in whole units of its length only.
 void appendAmPm(DateTimeCall &c) {
-    const bool morning = c.hours <= kLastMorningHour;
-    const char *text = morning ? c.settings.amText : c.settings.pmText;
-    uint32_t length = morning ? c.settings.amLength : c.settings.pmLength;
-    if (length <= 2) {
-        appendBytes(c, text, kAmPmFieldBytes);
-        return;
-    }
-    if (length > kAmPmFieldBytes) length = kAmPmFieldBytes;
-    for (uint32_t i = 0; i + 2 <= length; i += 2) {
-        uint16_t unit = uint16_t((uint8_t(text[i]) << 8) | uint8_t(text[i + 1]));
-        if (unit == 0) break;
-        appendUnit(c, unit);
-    }
+    putAmPmText(c.out, c.settings, c.hours, OddAmPmByte::kDropped);
 }
 
 bool isDatePosition(const DateTimeCall &c, int32_t p) {
@@ -174,17 +144,19 @@ bool isDatePosition(const DateTimeCall &c, int32_t p) {
            p == c.position[kFieldYear];
 }
 
+// Each text ends at its first 0 byte (or the end of its field), as a string append ends it;
+// nothing is written past the output's size.
 void joinSlots(DateTimeCall &c) {
-    c.length = 0;
-    c.output[0] = 0;
+    c.out = BoundedOutput{c.output, 0, FMT_DATETIME_OUTPUT_UNITS - 1};
     for (int32_t p = 1; p <= kSlotCount; ++p) {
         const char *text = c.slot[p - 1];
         if (!text[0]) continue;
-        appendBytes(c, text, kSlotBytes);
+        c.out.putBytes(text, kSlotBytes);
         if (p == c.position[kFieldTime] && (c.flags & FMT_DT_TIME_12_HOUR)) appendAmPm(c);
-        if (isDatePosition(c, p) && isDatePosition(c, p + 1)) appendBytes(c, c.dateSep, 1);
-        else appendUnit(c, ' ');
+        if (isDatePosition(c, p) && isDatePosition(c, p + 1)) c.out.putBytes(c.dateSep, 1);
+        else c.out.put(' ');
     }
+    c.out.terminate();
 }
 
 }  // namespace
@@ -211,7 +183,7 @@ void qv::formatDateTime(FMTContext *context, uint16_t *output, double value, uin
     c.wholeNumber = isWholeNumber(c.value);
 
     if (int32_t error = decompose(c)) {
-        localizedString(error, output, kErrorLimit);
+        localizedString(error, output, kDateErrorLimit);
         return;
     }
     placeFields(c);

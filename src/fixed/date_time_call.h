@@ -5,6 +5,9 @@
 
 #include <stdint.h>
 
+#include "core/bounded_output.h"
+#include "core/clock_text.h"
+#include "core/shown_date.h"
 #include "fmt.h"
 
 namespace qv {
@@ -25,18 +28,15 @@ constexpr int32_t kNameBytes = 12;  // weekday and month names: 11 characters ar
 constexpr int32_t kYearTextBytes = 8;
 constexpr int32_t kDayTextBytes = 6;
 constexpr int32_t kSlotBytes = 20;
-// An AM/PM text is at most its 8-byte field: 8 bytes, or 4 big-endian UTF-16 units.
-constexpr uint32_t kAmPmFieldBytes = sizeof(FMTIntlSettings::amText);
+// An AM/PM text is at most its 8-byte field (kAmPmFieldBytes): 8 bytes, or 4 UTF-16 units.
 
-// The error texts are written with this limit, so they take at most kErrorLimit + 1 units.
-constexpr uint32_t kErrorLimit = 79;
 
 // The longest text the joining can build: five slots of field texts, a separator or blank after
 // each, the AM/PM text and the terminator.  It stays inside the output the header promises.
 constexpr int32_t kMaxJoinedUnits =
     kSlotCount * (kNameBytes - 1) + kSlotCount + int32_t(kAmPmFieldBytes) + 1;
 static_assert(kMaxJoinedUnits <= FMT_DATETIME_OUTPUT_UNITS, "joined text fits the output");
-static_assert(int32_t(kErrorLimit) + 1 <= FMT_DATETIME_OUTPUT_UNITS, "error text fits");
+static_assert(int32_t(kDateErrorLimit) + 1 <= FMT_DATETIME_OUTPUT_UNITS, "error text fits");
 static_assert(kNameBytes <= kSlotBytes && kTimeTextBytes <= kSlotBytes, "texts fit a slot");
 
 struct DateTimeCall {
@@ -68,7 +68,7 @@ struct DateTimeCall {
     char dayText[kDayTextBytes];
     char slot[kSlotCount][kSlotBytes];
 
-    int32_t length;  // units of the output before its terminator
+    BoundedOutput out;  // the joined text, kept inside the output and terminated once joined
 };
 
 // FMTFormatDateTime, as the library calls it itself.

@@ -1,5 +1,6 @@
 // The field texts of a fixed date/time: the clock in one of six forms, the day, the month as a
 // number or a name, the year in two or four digits, and the weekday name.
+#include "core/clock_text.h"
 #include "fixed/byte_text.h"
 #include "fixed/date_time_call.h"
 #include "host/host_services.h"
@@ -8,7 +9,6 @@ namespace qv {
 
 namespace {
 
-constexpr int32_t kHoursPerHalfDay = 12;
 constexpr int32_t kTwoDigitYearFirst = 1900;
 constexpr int32_t kTwoDigitYearLast = 1999;
 constexpr int32_t kYearsPerCentury = 100;
@@ -18,8 +18,6 @@ constexpr int32_t kLongYearDigits = 4;
 // The clock numbers are printed from their low 16 bits, zero-extended.
 int64_t low16(int32_t n) { return int64_t(uint32_t(n) & 0xFFFFu); }
 
-// 0 becomes 12, 13 becomes 1.  The clock fields are 0 to 24 here (checked, or still 1).
-int32_t twelveHour(int32_t hours) { return (hours + kHoursPerHalfDay - 1) % kHoursPerHalfDay + 1; }
 
 constexpr int32_t kClockDigits = 2;  // minutes and seconds always show two digits
 
@@ -35,7 +33,8 @@ void buildTimeText(DateTimeCall &c) {
                              form == FMT_DT_TIME_HMS_LETTERS;
     if (!twelve && !letters && form != FMT_DT_TIME_HM && form != FMT_DT_TIME_HMS) return;
     const char sep = c.settings.timeSep;
-    appendNumber(t, low16(twelve ? twelveHour(c.hours) : c.hours), 1);
+    // The clock fields are 0 to 24 here (checked, or still 1).
+    appendNumber(t, low16(twelve ? twelveHourClock(c.hours) : c.hours), 1);
     appendChar(t, letters ? 'h' : sep);
     appendNumber(t, low16(c.minutes), kClockDigits);
     if (letters) appendChar(t, 'm');

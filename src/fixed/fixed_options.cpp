@@ -5,44 +5,22 @@
 
 #include <cstring>
 
-#include "host/host_services.h"
+#include "core/option_fetch.h"
 
 namespace qv {
 
-namespace {
-
-FMTOptionCallback optionCallback(FMTContext *context) {
-    return reinterpret_cast<FMTOptionCallback>(context->words[FMT_CONTEXT_OPTION_CALLBACK]);
-}
-
-}  // namespace
-
 void fetchFixedSettings(FMTContext *context, FMTHandle optionHandle, FMTIntlSettings &settings) {
     std::memset(&settings, 0, sizeof settings);
-    if (context) {
-        FMTOptionCallback callback = optionCallback(context);
-        if (callback) callback(context, FMT_OPTION_INTL, int32_t(sizeof settings), &settings);
-    } else if (optionHandle != 0) {
-        int32_t size = int32_t(sizeof settings);
-        DAGetOption(optionHandle, FMT_OPTION_INTL, &settings, &size);
-    }
+    fetchSettings(context, optionHandle, OptionOrder::kContextFirst, settings);
 }
 
 uint32_t fetchTimeFormatOption(FMTContext *context, FMTHandle optionHandle) {
     uint32_t option = 0;
-    if (optionHandle != 0) {
-        int32_t size = int32_t(sizeof option);
-        if (DAGetOption(optionHandle, FMT_OPTION_TIMEFORMAT, &option, &size) != 0) option = 0;
-    } else if (context) {
-        FMTOptionCallback callback = optionCallback(context);
-        if (callback) callback(context, FMT_OPTION_TIMEFORMAT, int32_t(sizeof option), &option);
-    }
+    // A failed fetch from the handle counts as 0.
+    if (fetchOption(context, optionHandle, OptionOrder::kHandleFirst, FMT_OPTION_TIMEFORMAT,
+                    &option, int32_t(sizeof option)) != 0)
+        option = 0;
     return option;
-}
-
-size_t fieldTextLength(const char *text, size_t fieldSize) {
-    const void *end = std::memchr(text, 0, fieldSize);
-    return end ? size_t(static_cast<const char *>(end) - text) : fieldSize;
 }
 
 }  // namespace qv

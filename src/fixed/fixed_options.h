@@ -1,10 +1,8 @@
 // The options of the fixed display-type formatters: the international settings (the context's
-// callback first) and the time-format option (the option handle first), and the bounded reads
-// of the settings' texts, which need not be terminated inside their fields.
+// callback first) and the time-format option (the option handle first).
 #ifndef QV_FMT_FIXED_OPTIONS_H
 #define QV_FMT_FIXED_OPTIONS_H
 
-#include <stddef.h>
 #include <stdint.h>
 
 #include "fmt.h"
@@ -18,9 +16,6 @@ void fetchFixedSettings(FMTContext *context, FMTHandle optionHandle, FMTIntlSett
 // FMT_OPTION_TIMEFORMAT: from the option handle (a failed fetch counts as 0), else from the
 // context's callback; 0 with neither.
 uint32_t fetchTimeFormatOption(FMTContext *context, FMTHandle optionHandle);
-
-// The length of a byte text that ends at its first 0 byte or at the end of its field.
-size_t fieldTextLength(const char *text, size_t fieldSize);
 
 }  // namespace qv
 

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "core/digit_grouping.h"
+#include "core/item_walk.h"
 #include "decode/value_decoders.h"
 #include "fixed/date_time_call.h"
 #include "fixed/display_scale.h"
@@ -23,9 +25,8 @@ namespace qv {
 
 namespace {
 
-// Words of the display item (class 0): the type in the high half of word 1, the decimals (or the
-// field order) in its low half, the display flags in word 2.
-constexpr int kItemWords = 4;
+// Words of the display item (a class-0 item): the type in the high half of word 1, the decimals
+// (or the field order) in its low half, the display flags in word 2.
 constexpr int kItemTypeWord = 1;
 constexpr int kItemFlagsWord = 2;
 constexpr int kTypeShift = 16;
@@ -41,7 +42,6 @@ constexpr double kBooleanModulus = 65536.0;
 
 constexpr uint32_t kParenFlags = FMT_DISPLAY_PARENS | FMT_DISPLAY_PARENS_MARK;
 constexpr uint32_t kMarkFlags = FMT_DISPLAY_MARK | FMT_DISPLAY_PARENS_MARK;
-constexpr int kDigitsPerGroup = 3;
 
 void readDisplayItem(Number35Call &c, int32_t displayItemId) {
     int32_t record[kItemWords] = {};  // a failed read shows type 0 with no flags
@@ -85,7 +85,7 @@ bool formatNonNumeric(Number35Call &c) {
             break;
         default: return false;
     }
-    c.out = fixedTextLength(c.output);
+    c.out.count = uint32_t(fixedTextLength(c.output));
     return true;
 }
 
@@ -109,16 +109,9 @@ bool generateDigits(Number35Call &c) {
     return true;
 }
 
-// Output appends, bounded by the output the header promises (never reached: see the limits in
-// number35_call.h).
-void put(Number35Call &c, uint16_t unit) {
-    if (c.out < kNumberOutputUnits - 1) c.output[c.out++] = unit;
-}
-
+// The currency text need not be terminated inside its field.
 void putCurrency(Number35Call &c) {
-    const char *text = c.settings.currency;
-    size_t length = fieldTextLength(text, sizeof c.settings.currency);
-    for (size_t i = 0; i < length; ++i) put(c, uint8_t(text[i]));
+    c.out.putBytes(c.settings.currency, sizeof c.settings.currency);
 }
 
 bool currencyBefore(const Number35Call &c) {
@@ -131,12 +124,12 @@ bool currencyBlank(const Number35Call &c) {
 
 void writePrefix(Number35Call &c) {
     if (c.negative) {
-        put(c, (c.flags & kParenFlags) ? '(' : '-');
+        c.out.put((c.flags & kParenFlags) ? '(' : '-');
         if (c.colorOut && (c.flags & kMarkFlags)) *c.colorOut = FMT_NEGATIVE_MARK;
     }
     if (c.type == FMT_DISPLAY_CURRENCY && currencyBefore(c)) {
         putCurrency(c);
-        if (currencyBlank(c)) put(c, ' ');
+        if (currencyBlank(c)) c.out.put(' ');
     }
 }
 
@@ -153,16 +146,16 @@ void copyOut(Number35Call &c) {
     }
     const uint16_t thousands = uint8_t(c.settings.thousandSep);
     for (int32_t i = 1; i <= kWorkAreaBytes && text[i - 1]; ++i) {
-        put(c, uint8_t(text[i - 1]));
-        if (i < k && (k - i) % kDigitsPerGroup == 0 && thousands) put(c, thousands);
+        c.out.put(uint8_t(text[i - 1]));
+        if (i < k && (k - i) % kDigitsPerGroup == 0 && thousands) c.out.put(thousands);
     }
 }
 
 void writeSuffix(Number35Call &c) {
-    if (c.type == FMT_DISPLAY_PERCENT) put(c, '%');
-    if (c.negative && (c.flags & kParenFlags)) put(c, ')');
+    if (c.type == FMT_DISPLAY_PERCENT) c.out.put('%');
+    if (c.negative && (c.flags & kParenFlags)) c.out.put(')');
     if (c.type == FMT_DISPLAY_CURRENCY && !currencyBefore(c)) {
-        if (currencyBlank(c)) put(c, ' ');
+        if (currencyBlank(c)) c.out.put(' ');
         putCurrency(c);
     }
 }
@@ -180,6 +173,7 @@ int32_t qv::formatNumber35(FMTContext *context, FMTHandle chunkHandle, uint16_t 
     c.context = context;
     c.chunkHandle = chunkHandle;
     c.output = output;
+    c.out = BoundedOutput{output, 0, kNumberOutputUnits - 1};
     c.colorOut = colorOut;
     c.optionHandle = optionHandle;
     c.dayOffset = dayOffset;
@@ -205,7 +199,7 @@ int32_t qv::formatNumber35(FMTContext *context, FMTHandle chunkHandle, uint16_t 
     c.factor = displayScale(c.flags);
     if (c.type == FMT_DISPLAY_PERCENT) c.factor *= kPercentFactor;
 
-    if (formatNonNumeric(c)) return c.out;
+    if (formatNonNumeric(c)) return int32_t(c.out.count);
     // Types above the DOS date have no layout: they show an empty text.
     if (c.type > FMT_DISPLAY_DOS_DATE || !generateDigits(c)) {
         output[0] = 0;
@@ -216,8 +210,8 @@ int32_t qv::formatNumber35(FMTContext *context, FMTHandle chunkHandle, uint16_t 
     publishDigits(c);
     copyOut(c);
     writeSuffix(c);
-    output[c.out] = 0;
-    return c.out;
+    c.out.terminate();
+    return int32_t(c.out.count);
 }
 
 extern "C" FMT_API int32_t FMTFormatNumber35(FMTContext *context, FMTHandle chunkHandle,

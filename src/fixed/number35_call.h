@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "core/bounded_output.h"
 #include "fmt.h"
 
 namespace qv {
@@ -78,7 +79,9 @@ struct Number35Call {
     int32_t places;          // decimals shown
     int32_t separatorIndex;  // where the decimal separator went in the layout, -1 for none
 
-    int32_t out;  // output units written
+    // The output text, bounded by the output the header promises (never reached: see the
+    // limits above).
+    BoundedOutput out;
 };
 
 // Lays the digit copy out in the layout buffer: chooses fixed or scientific layout and the

@@ -1,14 +1,14 @@
 // The display text of a text cell: the cell's own text, or its text format's literal runs with
 // the cell's text in place of each text placeholder.
-#include "engine/engine_steps.h"
+#include "core/item_walk.h"
+#include "core/tag_lookup.h"
 #include "fmt.h"
 #include "host/host_services.h"
 #include "text/format_text.h"
 
 namespace {
 
-// Class-0 records are four words; tag records three.
-constexpr int kItemWords = 4;
+using qv::kItemWords;
 // Words of a text run (type 7) and of a token (type 24).
 constexpr int kTypeWord = 0;
 constexpr int kRunFirstUnit = 1;
@@ -61,23 +61,21 @@ bool findFormat(FMTHandle handle, int32_t formatId, int32_t *firstItem) {
 // written: the output has no bound of its own, so a stored format whose items cycle through a
 // text run would otherwise write that run once per step of the walk.
 bool formatEnds(FMTHandle handle, int32_t id) {
-    for (int32_t walked = 0; walked < qv::kMaxItemWalk; ++walked) {
-        int32_t item[kItemWords] = {};
-        int32_t next = 0;
-        if (CHGetItem(handle, FMT_CLASS_ITEMS, id, item, &next) != 0) return false;
+    int32_t itemsLeft = qv::kMaxItemWalk;
+    qv::ItemWalk walk(handle, id, itemsLeft);
+    int32_t item[kItemWords];
+    while (walk.next(item))
         if (item[kTypeWord] == FMT_ITEM_END) return true;
-        id = next;
-    }
     return false;
 }
 
 // Writes the format's runs and the cell's text once per placeholder; false on a failed read.
 bool applyFormat(FMTHandle handle, int32_t id, const TextRun &cell, uint16_t *output,
                  uint32_t *at) {
-    for (int32_t walked = 0; walked < qv::kMaxItemWalk; ++walked) {
-        int32_t item[kItemWords] = {};
-        int32_t next = 0;
-        if (CHGetItem(handle, FMT_CLASS_ITEMS, id, item, &next) != 0) return false;
+    int32_t itemsLeft = qv::kMaxItemWalk;
+    qv::ItemWalk walk(handle, id, itemsLeft);
+    int32_t item[kItemWords];
+    while (walk.next(item)) {
         switch (item[kTypeWord]) {
         case FMT_ITEM_END:
             return true;
@@ -92,9 +90,8 @@ bool applyFormat(FMTHandle handle, int32_t id, const TextRun &cell, uint16_t *ou
         default:
             break;  // colours, attributes and the like have no text here
         }
-        id = next;
     }
-    return false;  // no end item within the bound
+    return false;  // a failed read, or no end item within the bound
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Option fetches of the fixed display-type formatters.  Unlike the number format engine, these
 // formatters ask the context first for the settings; only the time-format option prefers the
 // handle.
-#include "fixed/fixed_options.h"
+#include "display/display_options.h"
 
 #include <cstring>
 
@@ -9,7 +9,7 @@
 
 namespace qv {
 
-void fetchFixedSettings(FMTContext *context, FMTHandle optionHandle, FMTIntlSettings &settings) {
+void fetchDisplaySettings(FMTContext *context, FMTHandle optionHandle, FMTIntlSettings &settings) {
     std::memset(&settings, 0, sizeof settings);
     fetchSettings(context, optionHandle, OptionOrder::kContextFirst, settings);
 }

@@ -1,7 +1,7 @@
 // The scale selector of the display flags: a factor applied to the value before it is shown,
 // and handed to the date/time formatter as its scale.
-#ifndef QV_FMT_FIXED_DISPLAY_SCALE_H
-#define QV_FMT_FIXED_DISPLAY_SCALE_H
+#ifndef QV_FMT_DISPLAY_SCALE_H
+#define QV_FMT_DISPLAY_SCALE_H
 
 #include <stdint.h>
 

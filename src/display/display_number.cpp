@@ -9,10 +9,10 @@
 #include "core/digit_grouping.h"
 #include "core/item_walk.h"
 #include "decode/value_decoders.h"
-#include "fixed/date_time_call.h"
-#include "fixed/display_scale.h"
-#include "fixed/fixed_options.h"
-#include "fixed/number35_call.h"
+#include "display/date_time_call.h"
+#include "display/display_scale.h"
+#include "display/display_options.h"
+#include "display/display_number_call.h"
 #include "host/host_services.h"
 #include "text/localized_string.h"
 
@@ -43,7 +43,7 @@ constexpr double kBooleanModulus = 65536.0;
 constexpr uint32_t kParenFlags = FMT_DISPLAY_PARENS | FMT_DISPLAY_PARENS_MARK;
 constexpr uint32_t kMarkFlags = FMT_DISPLAY_MARK | FMT_DISPLAY_PARENS_MARK;
 
-void readDisplayItem(Number35Call &c, int32_t displayItemId) {
+void readDisplayItem(DisplayNumberCall &c, int32_t displayItemId) {
     int32_t record[kItemWords] = {};  // a failed read shows type 0 with no flags
     CHGetItem(c.chunkHandle, FMT_CLASS_ITEMS, displayItemId, record, nullptr);
     const uint32_t word = uint32_t(record[kItemTypeWord]);
@@ -66,7 +66,7 @@ int32_t fixedTextLength(const uint16_t *output) {
 }
 
 // The date, time and boolean types; returns false for the numeric types.
-bool formatNonNumeric(Number35Call &c) {
+bool formatNonNumeric(DisplayNumberCall &c) {
     uint32_t type = c.type;
     switch (type) {
         case FMT_DISPLAY_DOS_DATE:
@@ -89,7 +89,7 @@ bool formatNonNumeric(Number35Call &c) {
     return true;
 }
 
-void publishDigits(const Number35Call &c) {
+void publishDigits(const DisplayNumberCall &c) {
     locDecimal = c.decimal;
     locSign = c.negative;
 }
@@ -97,7 +97,7 @@ void publishDigits(const Number35Call &c) {
 // Digits of the scaled value into the digit copy.  Returns false when the decimal position is
 // beyond what the layout shows.  The copy always holds exactly kEcvtDigits digits, so the
 // rounding never looks past it.
-bool generateDigits(Number35Call &c) {
+bool generateDigits(DisplayNumberCall &c) {
     c.value *= c.factor;
     const char *digits = UTecvt(c.value, kEcvtDigits, &c.decimal, &c.negative);
     publishDigits(c);
@@ -110,19 +110,19 @@ bool generateDigits(Number35Call &c) {
 }
 
 // The currency text need not be terminated inside its field.
-void putCurrency(Number35Call &c) {
+void putCurrency(DisplayNumberCall &c) {
     c.out.putBytes(c.settings.currency, sizeof c.settings.currency);
 }
 
-bool currencyBefore(const Number35Call &c) {
+bool currencyBefore(const DisplayNumberCall &c) {
     return c.settings.currencyPlacement & FMT_CURRENCY_BEFORE;
 }
 
-bool currencyBlank(const Number35Call &c) {
+bool currencyBlank(const DisplayNumberCall &c) {
     return c.settings.currencyPlacement & FMT_CURRENCY_BLANK;
 }
 
-void writePrefix(Number35Call &c) {
+void writePrefix(DisplayNumberCall &c) {
     if (c.negative) {
         c.out.put((c.flags & kParenFlags) ? '(' : '-');
         if (c.colorOut && (c.flags & kMarkFlags)) *c.colorOut = FMT_NEGATIVE_MARK;
@@ -137,7 +137,7 @@ void writePrefix(Number35Call &c) {
 // integer digits are the leading digits up to the decimal separator, so a separator that is
 // itself a digit does not group the places.  A 0 thousands separator is left out rather than
 // ending the text in the middle of the number.
-void copyOut(Number35Call &c) {
+void copyOut(DisplayNumberCall &c) {
     const char *text = c.layout;
     int32_t k = 0;
     if (c.flags & FMT_DISPLAY_GROUPING) {
@@ -151,7 +151,7 @@ void copyOut(Number35Call &c) {
     }
 }
 
-void writeSuffix(Number35Call &c) {
+void writeSuffix(DisplayNumberCall &c) {
     if (c.type == FMT_DISPLAY_PERCENT) c.out.put('%');
     if (c.negative && (c.flags & kParenFlags)) c.out.put(')');
     if (c.type == FMT_DISPLAY_CURRENCY && !currencyBefore(c)) {
@@ -164,11 +164,11 @@ void writeSuffix(Number35Call &c) {
 
 }  // namespace qv
 
-int32_t qv::formatNumber35(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,
+int32_t qv::formatDisplayNumber(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,
                            int32_t displayItemId, double value, int32_t valueItemId,
                            uint32_t dayOffset, int32_t dateOptions, int32_t *colorOut,
                            uint8_t *scratch, FMTHandle optionHandle) {
-    Number35Call c;
+    DisplayNumberCall c;
     std::memset(&c, 0, sizeof c);
     c.context = context;
     c.chunkHandle = chunkHandle;
@@ -190,7 +190,7 @@ int32_t qv::formatNumber35(FMTContext *context, FMTHandle chunkHandle, uint16_t 
     }
 
     readDisplayItem(c, displayItemId);
-    fetchFixedSettings(context, optionHandle, c.settings);
+    fetchDisplaySettings(context, optionHandle, c.settings);
     c.value = value;
     if (context) {
         c.value = 0.0;  // a value item that cannot be read shows 0
@@ -220,6 +220,6 @@ extern "C" FMT_API int32_t FMTFormatNumber35(FMTContext *context, FMTHandle chun
                                              uint32_t dayOffset, int32_t dateOptions, int32_t,
                                              int32_t *colorOut, uint8_t *scratch,
                                              FMTHandle optionHandle) {
-    return qv::formatNumber35(context, chunkHandle, output, displayItemId, value, valueItemId,
+    return qv::formatDisplayNumber(context, chunkHandle, output, displayItemId, value, valueItemId,
                               dayOffset, dateOptions, colorOut, scratch, optionHandle);
 }

@@ -1,8 +1,8 @@
 // The field texts of a fixed date/time: the clock in one of six forms, the day, the month as a
 // number or a name, the year in two or four digits, and the weekday name.
 #include "core/clock_text.h"
-#include "fixed/byte_text.h"
-#include "fixed/date_time_call.h"
+#include "display/byte_text.h"
+#include "display/date_time_call.h"
 #include "host/host_services.h"
 
 namespace qv {

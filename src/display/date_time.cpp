@@ -6,8 +6,8 @@
 
 #include "calendar/calendar.h"
 #include "core/shown_date.h"
-#include "fixed/date_time_call.h"
-#include "fixed/fixed_options.h"
+#include "display/date_time_call.h"
+#include "display/display_options.h"
 #include "host/host_services.h"
 #include "text/localized_string.h"
 
@@ -178,7 +178,7 @@ void qv::formatDateTime(FMTContext *context, uint16_t *output, double value, uin
     c.optionHandle = optionHandle;
     c.day = c.month = c.year = c.hours = c.minutes = c.seconds = 1;
 
-    fetchFixedSettings(context, optionHandle, c.settings);
+    fetchDisplaySettings(context, optionHandle, c.settings);
     c.value = value * scale;
     c.wholeNumber = isWholeNumber(c.value);
 

@@ -3,8 +3,8 @@
 // appended, the text stays inside its buffer and terminated; what does not fit is cut.  A 0
 // character ends the text, as it ends a byte string.  This does what a bounded printf of
 // "%i", "%.2i" or "%c" does, without the cost of parsing a format for a handful of characters.
-#ifndef QV_FMT_FIXED_BYTE_TEXT_H
-#define QV_FMT_FIXED_BYTE_TEXT_H
+#ifndef QV_FMT_DISPLAY_BYTE_TEXT_H
+#define QV_FMT_DISPLAY_BYTE_TEXT_H
 
 #include <stdint.h>
 

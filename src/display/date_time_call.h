@@ -1,7 +1,7 @@
 // The state of one FMTFormatDateTime call, shared by its steps: the arguments, the settings, the
 // calendar and clock fields, the field positions, the field texts and the five slots.
-#ifndef QV_FMT_FIXED_DATE_TIME_CALL_H
-#define QV_FMT_FIXED_DATE_TIME_CALL_H
+#ifndef QV_FMT_DISPLAY_DATE_TIME_CALL_H
+#define QV_FMT_DISPLAY_DATE_TIME_CALL_H
 
 #include <stdint.h>
 

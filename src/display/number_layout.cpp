@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fixed/byte_text.h"
-#include "fixed/number35_call.h"
+#include "display/byte_text.h"
+#include "display/display_number_call.h"
 #include "host/host_services.h"
 #include "text/digit_string.h"
 
@@ -36,7 +36,7 @@ int32_t absolute(int32_t v) { return v < 0 ? -v : v; }
 // General chooses the layout and the places from the decimal position: values from 1e-5 on
 // below one get enough places for their first digits, larger values as many places as the width
 // leaves (at most five), and everything else turns scientific with two places.
-void chooseGeneral(Number35Call &c) {
+void chooseGeneral(DisplayNumberCall &c) {
     const int32_t d = c.decimal;
     c.scientific = d < kGeneralMinFixedDecimal || d > kGeneralMaxFixedDecimal;
     c.places = kGeneralScientificPlaces;
@@ -64,13 +64,13 @@ int32_t roundDigits(char *to, const char *digits, int32_t count) {
     return carry;
 }
 
-void insertSeparator(Number35Call &c, int32_t index) {
+void insertSeparator(DisplayNumberCall &c, int32_t index) {
     insertChar(c.layout, c.settings.decimalSep, uint16_t(index));
     c.separatorIndex = index;
 }
 
 // One integer digit, the places, then "E+dd" or "E-dd" for the power of ten of that digit.
-void layoutScientific(Number35Call &c) {
+void layoutScientific(DisplayNumberCall &c) {
     const int32_t n = c.places;
     if (roundDigits(c.layout, c.digitCopy, n + 1)) {
         c.layout[0] = '1';  // 9.99… became 10.0…: one digit, a power higher
@@ -88,7 +88,7 @@ void layoutScientific(Number35Call &c) {
 
 // Values from one on: every integer digit, then the places.  When they would reach past the
 // generated digits no places are shown.
-void layoutLargeFixed(Number35Call &c) {
+void layoutLargeFixed(DisplayNumberCall &c) {
     const int32_t d = c.decimal;
     if (d + c.places > kEcvtDigits) c.places = 0;
     if (roundCopy(c.layout, c.digitCopy, d + c.places)) {
@@ -101,7 +101,7 @@ void layoutLargeFixed(Number35Call &c) {
 // Values below one: "0", the zeros between the point and the first digit, then as many digits
 // as places remain.  A carry out of the digits, or a first digit of 5 or more right after the
 // point when no place is left, turns the last zero written into "1".
-void layoutSmallFixed(Number35Call &c) {
+void layoutSmallFixed(DisplayNumberCall &c) {
     int32_t d = c.decimal;
     int32_t n = c.places;
     char *text = c.layout;
@@ -119,7 +119,7 @@ void layoutSmallFixed(Number35Call &c) {
 
 // General drops trailing zeros of the fraction, and the separator when nothing follows it.
 // Only what follows the separator is trimmed.
-void trimGeneral(Number35Call &c) {
+void trimGeneral(DisplayNumberCall &c) {
     if (c.separatorIndex < 0) return;
     char *text = c.layout;
     int32_t length = int32_t(std::strlen(text));
@@ -131,7 +131,7 @@ void trimGeneral(Number35Call &c) {
 
 }  // namespace
 
-void layoutNumber(Number35Call &c) {
+void layoutNumber(DisplayNumberCall &c) {
     c.separatorIndex = -1;
     if (c.type == FMT_DISPLAY_GENERAL) {
         chooseGeneral(c);

@@ -1,8 +1,8 @@
 // The state of one FMTFormatNumber35 call, shared by its steps: the arguments as replaced on
 // entry, the display item, the settings, the digits and their decimal position, the layout text
 // and the output cursor.
-#ifndef QV_FMT_FIXED_NUMBER35_CALL_H
-#define QV_FMT_FIXED_NUMBER35_CALL_H
+#ifndef QV_FMT_DISPLAY_NUMBER_CALL_H
+#define QV_FMT_DISPLAY_NUMBER_CALL_H
 
 #include <stdint.h>
 
@@ -50,7 +50,7 @@ static_assert(kMaxScientificChars + kMaxAffixUnits + 1 <= kNumberOutputUnits &&
                       kNumberOutputUnits,
               "every numeric text fits the output");
 
-struct Number35Call {
+struct DisplayNumberCall {
     // Arguments, with the chunk handle and work areas replaced when there is a context.
     FMTContext *context;
     FMTHandle chunkHandle;
@@ -86,10 +86,10 @@ struct Number35Call {
 
 // Lays the digit copy out in the layout buffer: chooses fixed or scientific layout and the
 // places, rounds, inserts the decimal separator, writes the exponent, trims the General format.
-void layoutNumber(Number35Call &c);
+void layoutNumber(DisplayNumberCall &c);
 
 // FMTFormatNumber35 without its two unused arguments.
-int32_t formatNumber35(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,
+int32_t formatDisplayNumber(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,
                        int32_t displayItemId, double value, int32_t valueItemId,
                        uint32_t dayOffset, int32_t dateOptions, int32_t *colorOut,
                        uint8_t *scratch, FMTHandle optionHandle);

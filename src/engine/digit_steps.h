@@ -1,5 +1,6 @@
 // The steps of digit generation: laying the generated digits out as the digit text, cleaning the
-// representation noise out of its fraction, the exponent text, and the General text.
+// representation noise out of its fraction, the exponent text, and the General text.  Step
+// numbers are those of the pipeline in docs/engine.md.
 #ifndef QV_FMT_ENGINE_DIGIT_STEPS_H
 #define QV_FMT_ENGINE_DIGIT_STEPS_H
 
@@ -9,7 +10,7 @@ namespace qv {
 
 // Digits asked of UTecvt: every digit the 256-unit layout can show.
 constexpr int32_t kGeneratedDigits = 255;
-// The layout of steps 4 and 5 fills at most this many units (the last one has index 255).
+// The layout of step 6 fills at most this many units (the last one has index 255).
 constexpr int32_t kLayoutUnits = 256;
 // The trailing-zero trim starts here: the unit at index 255 is never the last one kept.
 constexpr int32_t kTrimStart = 254;
@@ -35,15 +36,15 @@ struct GeneratedDigits {
 // most kGeneratedDigits; 0 for the value 0).
 int32_t exactDigitBound(double value, int32_t decimalPosition);
 
-// Steps 4 and 5: the digit text in fixed or scientific layout, cut and trimmed; sets
+// Step 6: the digit text in fixed or scientific layout, cut and trimmed; sets
 // intDigitCount, fracStart, fracDigitCount, expValue and leaves the end in s.digits.length.
 void layOutFixed(FormatState &s, const GeneratedDigits &g);
 void layOutScientific(FormatState &s, const GeneratedDigits &g);
 
 // Step 7: drops the noise of the binary representation from the fraction.
-void cleanNoise(FormatState &s);
+void cleanNoise(DigitState &d);
 
-// Steps 4 and 7 at once for the fixed layout of a value whose digits need no bound of the digit
+// Steps 6 and 7 at once for the fixed layout of a value whose digits need no bound of the digit
 // text (integer digits among the generated ones, the last significant digit before the trim's
 // start) and whose fraction is not 0.9999...: the same text and counts as layOutFixed and
 // cleanNoise.  Returns false, for the two steps to do the work, when it does not apply.

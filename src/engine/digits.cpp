@@ -125,11 +125,11 @@ bool generateDigits(FormatState &s, int32_t *result) {
     if (useScientific(flags, g.decimalPosition)) {
         if (!layOutScientificClean(s, g)) {
             layOutScientific(s, g);
-            cleanNoise(s);
+            cleanNoise(s.digits);
         }
     } else if (!layOutFixedClean(s, g)) {
         layOutFixed(s, g);
-        cleanNoise(s);
+        cleanNoise(s.digits);
     }
     appendExponentText(s);
     fetchIntlSettings(s);

@@ -42,8 +42,7 @@ void carryIntoInteger(DigitState &d) {
 
 }  // namespace
 
-void cleanNoise(FormatState &s) {
-    DigitState &d = s.digits;
+void cleanNoise(DigitState &d) {
     if (d.fracDigitCount <= kNoiseMinFraction) return;
     const uint16_t *t = d.text;
     const int32_t end = d.length;

@@ -94,7 +94,7 @@ int32_t allSteps(const qv::NumberRequest &r) {
         qv::layOutScientific(s, g);
     else
         qv::layOutFixed(s, g);
-    qv::cleanNoise(s);
+    qv::cleanNoise(s.digits);
     qv::appendExponentText(s);
     qv::fetchIntlSettings(s);
     if (qv::decomposeSerialDate(s, &result)) return result;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "qv_ut.h"
+#include "windows1252.h"
 
 namespace {
 
@@ -59,12 +60,6 @@ const char *builtIn(int32_t id) {
         default: return nullptr;
     }
 }
-
-// Windows-1252 0x80..0x9F; 0 where the code page leaves a hole (kept as the byte itself).
-const uint16_t kHigh1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
@@ -123,8 +118,8 @@ int32_t UTMultiToDoubleByte(uint16_t *destination, const char *source, int32_t c
         for (; source[n]; ++n) {
             unsigned char byte = static_cast<unsigned char>(source[n]);
             uint16_t unit = byte;
-            if (charSet == QVUT_CHARSET_1252 && byte >= 0x80 && byte <= 0x9F && kHigh1252[byte - 0x80])
-                unit = kHigh1252[byte - 0x80];
+            if (charSet == QVUT_CHARSET_1252 && qv::ut::windows1252High(byte))
+                unit = qv::ut::windows1252High(byte);
             destination[n] = unit;
         }
     }

@@ -6,23 +6,14 @@
 
 #include <cstdint>
 
+#include "ut/windows1252.h"
+
 namespace qv::tools {
-
-constexpr char32_t kWindows1252HighFirst = 0x80;
-constexpr char32_t kWindows1252HighLast = 0x9F;
-
-// The characters bytes 0x80 to 0x9F stand for; 0 marks the code page's holes.
-constexpr uint16_t kWindows1252High[kWindows1252HighLast - kWindows1252HighFirst + 1] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The character a widened byte 0x80 to 0x9F stands for, or 0 for any other unit and for the
 // holes (which stay as they are).
 constexpr char32_t windows1252Character(char32_t unit) {
-    return unit >= kWindows1252HighFirst && unit <= kWindows1252HighLast
-               ? kWindows1252High[unit - kWindows1252HighFirst]
-               : 0;
+    return ut::windows1252High(uint32_t(unit));
 }
 
 }  // namespace qv::tools

@@ -2,7 +2,7 @@
 #ifndef QV_FMT_ENGINE_STEPS_H
 #define QV_FMT_ENGINE_STEPS_H
 
-#include "condition.h"
+#include "core/condition.h"
 #include "format_state.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "condition.h"
+#include "core/condition.h"
 #include "format_state.h"
 
 namespace qv {

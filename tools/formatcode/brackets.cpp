@@ -9,6 +9,7 @@
 #include "common/colours.h"
 #include "common/utf16.h"
 #include "core/token_table.h"
+#include "condition_spelling.h"
 #include "elements.h"
 #include "format_code.h"
 
@@ -37,17 +38,9 @@ bool allOf(const std::string &s, char letter) {
 
 // "[<100]", "[>=-2.5]", "[<>0]": the operator, then a plain decimal number.
 Element readCondition(const std::string &text, int32_t column) {
-    struct Operator {
-        const char *spelling;
-        int32_t op;
-    };
-    // Longest spellings first, so that "<=" is not read as "<".
-    static const Operator kOperators[] = {
-        {"<=", FMT_COND_LESS_EQUAL}, {">=", FMT_COND_GREATER_EQUAL}, {"<>", FMT_COND_NOT_EQUAL},
-        {"<", FMT_COND_LESS},        {">", FMT_COND_GREATER},        {"=", FMT_COND_EQUAL}};
     Element e{ElementKind::Condition, column, {}};
     size_t at = 0;
-    for (const Operator &o : kOperators) {
+    for (const OperatorSpelling &o : kOperatorSpellings) {
         std::string s = o.spelling;
         if (text.compare(0, s.size(), s) == 0) {
             e.value = o.op;

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "common/scaled_number.h"
+#include "core/condition.h"
 #include "format_code.h"
 #include "sections.h"
 
@@ -190,28 +191,11 @@ Program compile(std::string_view code) {
     return p;
 }
 
-namespace {
-
-// The engine's comparison of the signed value with a condition's bound.
-bool holds(int32_t op, double v, double bound) {
-    switch (op) {
-        case FMT_COND_LESS: return v < bound;
-        case FMT_COND_GREATER: return v > bound;
-        case FMT_COND_EQUAL: return v == bound;
-        case FMT_COND_LESS_EQUAL: return v <= bound;
-        case FMT_COND_GREATER_EQUAL: return v >= bound;
-        case FMT_COND_NOT_EQUAL: return v != bound;
-        default: return false;
-    }
-}
-
-}  // namespace
-
 int32_t chooseSection(const Program &p, double value, double *received) {
     *received = value;
     for (const SectionChoice &c : p.choices)
-        if (holds(c.op, value, c.bound)) {
-            if (!c.passSigned && value < 0) *received = -value;
+        if (conditionHolds(c.op, value, c.bound)) {
+            *received = passedValue(c.passSigned, value);
             return c.section;
         }
     return p.inlineSection;

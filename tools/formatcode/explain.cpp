@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code_text.h"
+#include "condition_spelling.h"
 #include "common/colours.h"
 #include "common/utf16.h"
 #include "core/token_table.h"
@@ -14,18 +15,11 @@ namespace qv::formatcode {
 
 namespace {
 
-
-const char *operatorSpelling(int32_t op) {
-    switch (op & FMT_CONDITION_OPERATOR_MASK) {
-        case FMT_COND_LESS: return "<";
-        case FMT_COND_GREATER: return ">";
-        case FMT_COND_EQUAL: return "=";
-        case FMT_COND_LESS_EQUAL: return "<=";
-        case FMT_COND_GREATER_EQUAL: return ">=";
-        case FMT_COND_NOT_EQUAL: return "<>";
-        case FMT_COND_NEVER: return "never";
-        default: return "always";
-    }
+// The operator as a listing shows it: its spelling in format codes, else what it does.
+const char *shownOperator(int32_t op) {
+    op &= FMT_CONDITION_OPERATOR_MASK;
+    if (const char *spelling = operatorSpelling(op)) return spelling;
+    return op == FMT_COND_NEVER ? "never" : "always";
 }
 
 std::string unitsText(const Program &p, const QVFCItem &it) {
@@ -89,7 +83,7 @@ std::string explain(const Program &p, std::string_view code) {
             }
             case FMT_ITEM_CONDITION:
                 what = line("condition   value %s bound -> section %d, %s value",
-                            operatorSpelling(it.words[0]), it.words[2],
+                            shownOperator(it.words[0]), it.words[2],
                             (it.words[1] & FMT_CONDITION_PASS_SIGNED) ? "signed" : "absolute");
                 break;
             case FMT_ITEM_VALUE:

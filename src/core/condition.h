@@ -1,8 +1,9 @@
 // A condition of a stored format: an operator that compares the signed value with a bound, and
 // the section that the value goes to, passed on as itself or as its absolute value, when the
-// comparison holds.
-#ifndef QV_FMT_ENGINE_CONDITION_H
-#define QV_FMT_ENGINE_CONDITION_H
+// comparison holds.  The format-code compiler chooses sections for its callers by the same
+// comparison, so the two can never disagree on which section a value goes to.
+#ifndef QV_FMT_CORE_CONDITION_H
+#define QV_FMT_CORE_CONDITION_H
 
 #include <stdint.h>
 

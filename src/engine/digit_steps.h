@@ -41,8 +41,13 @@ int32_t exactDigitBound(double value, int32_t decimalPosition);
 void layOutFixed(FormatState &s, const GeneratedDigits &g);
 void layOutScientific(FormatState &s, const GeneratedDigits &g);
 
-// Step 7: drops the noise of the binary representation from the fraction.
-void cleanNoise(DigitState &d);
+// The mantissa group of the fixed layout for cleanNoise: it has no exponent to raise.
+constexpr int32_t kFixedLayout = 0;
+
+// Step 7: drops the noise of the binary representation from the fraction.  `mantissaGroup` is
+// the scientific layout's scientificGroup (the exponent a multiple of it, the mantissa 1 to that
+// many integer digits), or kFixedLayout.
+void cleanNoise(DigitState &d, int32_t mantissaGroup);
 
 // Steps 6 and 7 at once for the fixed layout of a value whose digits need no bound of the digit
 // text (integer digits among the generated ones, the last significant digit before the trim's

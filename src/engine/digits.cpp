@@ -125,11 +125,11 @@ bool generateDigits(FormatState &s, int32_t *result) {
     if (useScientific(flags, g.decimalPosition)) {
         if (!layOutScientificClean(s, g)) {
             layOutScientific(s, g);
-            cleanNoise(s.digits);
+            cleanNoise(s.digits, scientificGroup(s.format.intPlaceholders));
         }
     } else if (!layOutFixedClean(s, g)) {
         layOutFixed(s, g);
-        cleanNoise(s.digits);
+        cleanNoise(s.digits, kFixedLayout);
     }
     appendExponentText(s);
     fetchIntlSettings(s);

@@ -15,8 +15,12 @@ void endFractionAt(DigitState &d, int32_t index) {
     d.fracDigitCount = index - d.fracStart;
 }
 
-// The fraction is 0.9999...: it and the point go, and the integer part goes up by one.
-void carryIntoInteger(DigitState &d) {
+// The fraction is 0.9999...: it and the point go, and the integer part goes up by one.  In
+// scientific layout a mantissa of k "9"s (k the group) that would become k + 1 digits becomes
+// "1" with the exponent k higher, as a rounding carry in the output does: 9.99999999 in
+// "0.00E+00" is 1.00E+01, 999.9999999 in "##0.0E+0" is 1.0E+3; a shorter one grows (9.9999999
+// in "##0.0E+0" is 10.0E+0).
+void carryIntoInteger(DigitState &d, int32_t mantissaGroup) {
     uint16_t *t = d.text;
     const int32_t point = d.intDigitCount;
     d.length = point;
@@ -28,9 +32,11 @@ void carryIntoInteger(DigitState &d) {
         ++t[k];
         return;
     }
-    if (point == 1 && d.expValue != 0) {
-        t[0] = '1';  // 9.99999E+02 becomes 1E+03
-        ++d.expValue;
+    if (mantissaGroup != kFixedLayout && point >= mantissaGroup) {
+        t[0] = '1';
+        d.expValue += mantissaGroup;
+        d.intDigitCount = 1;
+        d.length = d.fracStart = 1;
         return;
     }
     // Every integer digit was a "9": 99.9999... becomes 100.
@@ -42,7 +48,7 @@ void carryIntoInteger(DigitState &d) {
 
 }  // namespace
 
-void cleanNoise(DigitState &d) {
+void cleanNoise(DigitState &d, int32_t mantissaGroup) {
     if (d.fracDigitCount <= kNoiseMinFraction) return;
     const uint16_t *t = d.text;
     const int32_t end = d.length;
@@ -68,7 +74,7 @@ void cleanNoise(DigitState &d) {
         } else {
             // Only a run from the second fraction digit can follow a "9": the fraction is all
             // "9"s so far.
-            carryIntoInteger(d);
+            carryIntoInteger(d, mantissaGroup);
         }
         return;
     }

@@ -95,7 +95,7 @@ TEST(CleanLayout, FixedSameDigitTextAsLayoutAndCleanUp) {
                 if (!qv::layOutFixedClean(fast.state, g)) continue;
                 ++taken;
                 qv::layOutFixed(general.state, g2);
-                qv::cleanNoise(general.state.digits);
+                qv::cleanNoise(general.state.digits, qv::kFixedLayout);
                 const std::string where = std::to_string(value) + " placeholders " +
                                           std::to_string(placeholders) + (percent ? " %" : "");
                 expectSameText(fast, general, where);
@@ -124,7 +124,7 @@ TEST(CleanLayout, ScientificSameDigitTextAsLayoutAndCleanUp) {
             if (!qv::layOutScientificClean(fast.state, g)) continue;
             ++taken;
             qv::layOutScientific(general.state, g);
-            qv::cleanNoise(general.state.digits);
+            qv::cleanNoise(general.state.digits, qv::scientificGroup(intPlaceholders));
             expectSameText(fast, general,
                            std::to_string(value) + " int placeholders " +
                                std::to_string(intPlaceholders));

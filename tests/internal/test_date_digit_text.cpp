@@ -90,11 +90,13 @@ int32_t allSteps(const qv::NumberRequest &r) {
     for (int32_t k = 0; k < qv::kGeneratedDigits; ++k)
         if (g.digits[k] != '0') g.significant = k + 1;
     s.digits.negative = negative;
-    if (f.flags & FMT_FLAG_SCIENTIFIC)
+    if (f.flags & FMT_FLAG_SCIENTIFIC) {
         qv::layOutScientific(s, g);
-    else
+        qv::cleanNoise(s.digits, qv::scientificGroup(f.intPlaceholders));
+    } else {
         qv::layOutFixed(s, g);
-    qv::cleanNoise(s.digits);
+        qv::cleanNoise(s.digits, qv::kFixedLayout);
+    }
     qv::appendExponentText(s);
     qv::fetchIntlSettings(s);
     if (qv::decomposeSerialDate(s, &result)) return result;

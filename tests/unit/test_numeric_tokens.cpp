@@ -159,6 +159,27 @@ TEST(NumericTokens, ScientificCarryRenormalises) {
     });
 }
 
+// The same rule when the carry comes from the noise clean-up, before any text is written: a
+// fraction of "9"s that ends the digits early carries into the mantissa, which keeps 1 to k
+// integer digits.  The fixed layout simply grows.
+TEST(NumericTokens, NoiseCarryRenormalisesTheMantissa) {
+    Formatter f;
+    const std::vector<Piece> twoDecimals = tokens({Z, P, Z, Z, E, Z, Z});  // 0.00E+00
+    const std::vector<Piece> engineering = tokens({H, H, Z, P, Z, E, Z});  // ##0.0E+0
+    expectCases(f, {
+        {twoDecimals, 9.99999999, "1.00E+01"},
+        {twoDecimals, -9.99999999, "-1.00E+01"},
+        {twoDecimals, 99999.9999999, "1.00E+05"},
+        {twoDecimals, 0.999999999, "1.00E+00"},
+        {engineering, 9.9999999, "10.0E+00"},
+        {engineering, 99.9999999, "100.0E+00"},
+        {engineering, 999999.99999, "1.0E+06"},
+        {engineering, 9999.9999999, "10.0E+03"},
+        {tokens({H, Z, P, Z, E, Z}), 99.9999999, "1.0E+02"},  // #0.0E+0
+        {tokens({Z, P, Z, Z}), 99.9999999, "100.00"},
+    });
+}
+
 // Carries that meet grouping outside the integer part.  Grouping counts from the first digit it
 // saw to the end of the integer part, so a carry that stops at literal text among the fraction
 // digits makes a "1000" there that is not grouped; the thousands separator is stepped over only

@@ -35,6 +35,15 @@ bool isInsideIntegerPart(const TokenWalk &w, uint32_t at) {
     return at > w.firstDigit && at >= w.blankFillEnd && at < w.intEnd;
 }
 
+// Whether a unit is text in front of the number: it stands before the first digit a placeholder
+// wrote and before the decimal separator.  A carry stops there even when the text is a digit,
+// a "9" or the decimal separator's unit: 99.5 in "FY20"00 is "FY20100", not "FY2100".  When the
+// walk has seen neither (no placeholder wrote a digit yet), every unit counts as the number's.
+bool isTextInFront(const TokenWalk &w, uint32_t at) {
+    const uint32_t numberStart = w.firstDigit < w.intEnd ? w.firstDigit : w.intEnd;
+    return numberStart != kNoOutputIndex && at < numberStart;
+}
+
 // A carry out of the first digit of a scientific mantissa: "9.99" became "10.00".  The exponent
 // is a multiple of k and the mantissa keeps 1 to k integer digits, so while the new "1" makes no
 // more than k of them the text simply grows (9.995 in "##0.0E+0" is "10.0E+0").  When it makes
@@ -63,6 +72,7 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
     int64_t i = int64_t(s.out) - 1;
     for (; i >= start; --i) {
         const uint16_t u = o[i];
+        if (isTextInFront(s.walk, uint32_t(i))) break;
         if (u == '9') {
             o[i] = '0';
             continue;
@@ -77,7 +87,7 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
         if (!isDigitUnit(u) && isInsideIntegerPart(s.walk, uint32_t(i))) continue;
         break;
     }
-    if (i >= start && isDigitUnit(o[i])) {
+    if (i >= start && isDigitUnit(o[i]) && !isTextInFront(s.walk, uint32_t(i))) {
         ++o[i];
         return;
     }

@@ -159,6 +159,23 @@ TEST(NumericTokens, ScientificCarryRenormalises) {
     });
 }
 
+// Text in front of the number ends a carry even when it is a digit, a "9" or a "." of its own:
+// the carried "1" goes after it.  The scientific mantissa renormalises as behind any text.
+TEST(NumericTokens, CarryStopsAtDigitsInFrontOfTheNumber) {
+    Formatter f;
+    expectCases(f, {
+        {{L("1"), T(Z)}, 9.5, "110"},
+        {{L("1"), T(Z)}, -9.6, "-110"},
+        {{L("9"), T(Z)}, 9.5, "910"},
+        {{L("FY20"), T(Z), T(Z)}, 99.5, "FY20100"},
+        {{L("."), T(Z)}, 9.5, ".10"},
+        {{L("5"), T(P), T(Z), T(Z)}, 0.996, "51.00"},  // no integer placeholder: the point starts it
+        {{L("1"), T(Z), T(P), T(Z)}, 9.96, "110.0"},
+        {{L("1"), T(Z), T(P), T(Z), T(Z), T(E), T(Z), T(Z)}, 999.5, "11.00E+03"},
+        {{L("1"), T(Z)}, 9.4, "19"},
+    });
+}
+
 // The same rule when the carry comes from the noise clean-up, before any text is written: a
 // fraction of "9"s that ends the digits early carries into the mantissa, which keeps 1 to k
 // integer digits.  The fixed layout simply grows.

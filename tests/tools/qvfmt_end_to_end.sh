@@ -149,6 +149,19 @@ expect "12-hour time" "1:07:09 PM " "$("$q" --display time --12-hour 13:07:09)"
 expect "boolean" "TRUE FALSE" "$("$q" --display boolean 1 0 | paste -sd' ')"
 expect "boolean, de-DE" "WAHR" "$("$q" --locale de-DE --display boolean 1)"
 
+# Options the mode or the display type does not read are refused, not ignored.
+status "scale with a date type" 2 "$q" --display date --scale 500 38
+expect "scale with a date type, the message" \
+  "qvfmt: --grouping, --parens, --mark and --scale go with the number types: "\
+"general, currency, percent, scientific, fixed" \
+  "$("$q" --display date --scale 500 38 2>&1 | head -1)"
+status "grouping with boolean" 2 "$q" --display boolean --grouping 1
+status "weekday with a number type" 2 "$q" --display fixed:2 --weekday 1
+status "12-hour with a date alone" 2 "$q" --display date --12-hour 2004-01-05
+status "weekday with a time alone" 2 "$q" --display time --weekday 13:07
+status "grouping without --display" 2 "$q" --grouping '#,##0' 1
+status "lower without --counter" 2 "$q" --lower --display fixed:2 1
+
 # --- counters ---------------------------------------------------------------------------------
 expect "roman" $'CMXCIV\nXIV' "$("$q" --counter roman 1994 14)"
 expect "letters, lower case" "ab" "$("$q" --counter letters --lower 28)"

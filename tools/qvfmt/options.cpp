@@ -219,6 +219,29 @@ int parseOptions(int argc, char **argv, Options &o) {
     if (haveDisplay) o.mode = Mode::Display;
     else if (haveCounter) o.mode = Mode::Counter;
     else if (text) o.mode = Mode::Text;
+    // An option that the chosen mode or display type does not read is an error, not ignored:
+    // the date and time types keep their own flags where the number types keep the scale.
+    const bool numberOptions = o.displayFlags != 0, dateOptions = o.twelveHour || o.weekday;
+    if ((numberOptions || dateOptions) && o.mode != Mode::Display)
+        return usageError("--grouping, --parens, --mark, --scale, --12-hour and --weekday "
+                          "go with --display", nullptr);
+    if (o.counterFlags != 0 && o.mode != Mode::Counter)
+        return usageError("--lower and --leading-zero go with --counter", nullptr);
+    if (o.mode == Mode::Display) {
+        const bool dateType = o.displayType >= FMT_DISPLAY_DATE_TIME &&
+                              o.displayType <= FMT_DISPLAY_TIME;
+        const bool numberType = o.displayType <= FMT_DISPLAY_FIXED;
+        if (numberOptions && !numberType)
+            return usageError("--grouping, --parens, --mark and --scale go with the number "
+                              "types: general, currency, percent, scientific, fixed", nullptr);
+        if (dateOptions && !dateType)
+            return usageError("--12-hour and --weekday go with date, time and datetime",
+                              nullptr);
+        if (o.twelveHour && o.displayType == FMT_DISPLAY_DATE)
+            return usageError("--12-hour goes with time and datetime", nullptr);
+        if (o.weekday && o.displayType == FMT_DISPLAY_TIME)
+            return usageError("--weekday goes with date and datetime", nullptr);
+    }
 
     if (o.mode == Mode::Format || o.mode == Mode::Text) {
         if (positional.empty()) return usageError("a format code is needed", nullptr);

@@ -149,6 +149,22 @@ expect "12-hour time" "1:07:09 PM " "$("$q" --display time --12-hour 13:07:09)"
 expect "boolean" "TRUE FALSE" "$("$q" --display boolean 1 0 | paste -sd' ')"
 expect "boolean, de-DE" "WAHR" "$("$q" --locale de-DE --display boolean 1)"
 
+# --- fills to a width -------------------------------------------------------------------------
+acc='_($* #,##0.00_);_($* (#,##0.00);_($* "-"??_);_(@_)'
+expect "accounting without a width" $' $1,234.50 \n $(1,234.50)\n $-   ' "$("$q" "$acc" 1234.5 -1234.5 0)"
+expect "accounting filled to 14" $' $   1,234.50 \n $  (1,234.50)\n $        -   ' \
+  "$("$q" --width 14 "$acc" 1234.5 -1234.5 0)"
+expect "wider than the width: unchanged" "123456789" "$("$q" --width 4 '0*-' 123456789)"
+expect "a fill in front, a character beyond the basic plane" $'....5\n5\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E' \
+  "$("$q" --width 5 '*.0' 5; "$q" --width 3 $'0*\xF0\x9D\x84\x9E' 5)"
+expect "no fill: unchanged" "5" "$("$q" --width 8 '0' 5)"
+expect "a text section's fill" "ab----" "$("$q" --text --width 6 '0;0;0;@*-' ab)"
+expect "explain shows the code as it is" "2 items:" "$("$q" --explain --width 5 '0*-' | sed -n 3p)"
+status "width without a code" 2 "$q" --display fixed:2 --width 5 1
+status "width 0" 2 "$q" --width 0 '0*-' 1
+status "a code that holds the marker" 2 "$q" --width 5 $'0\xEF\xBF\xBF' 1
+status "a text that holds the marker" 1 "$q" --text --width 5 '@*-' $'a\xEF\xBF\xBF'
+
 # Options the mode or the display type does not read are refused, not ignored.
 status "scale with a date type" 2 "$q" --display date --scale 500 38
 expect "scale with a date type, the message" \

@@ -174,3 +174,46 @@ TEST(Items, TheMostTokensASectionHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller that lays text out in columns compiles each fill "*x" as a marker unit and x, and
+// finds both where the engine put them; without a marker a fill is nothing, as in QVFCCompile.
+TEST(Items, FillsMarkedForACallerWithColumns) {
+    constexpr uint16_t kMarker = 0xFFFF;
+    const std::string marker = "\xEF\xBF\xBF";  // U+FFFF in UTF-8
+    struct Fill {
+        const char *code;
+        double value;
+        std::string shown;
+    };
+    const Fill cases[] = {
+        {"_($* #,##0.00_)", 1234.5, " $" + marker + " 1,234.50 "},
+        {"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_)", 0, " $" + marker + " -   "},
+        {"0*-", 5, "5" + marker + "-"},
+        {"*0#", 5, marker + "05"},  // a digit as the fill character stays text
+        {"0*\xF0\x9D\x84\x9E", 5, "5" + marker + "\xF0\x9D\x84\x9E"},  // a pair of units
+        {"0", 5, "5"},
+    };
+    qvtest::Formatter f;
+    for (const Fill &c : cases) {
+        const std::string code = c.code;
+        QVFCError error;
+        QVFormatCode *p = QVFCCompileMarkingFills(code.data(), code.size(), kMarker, &error);
+        ASSERT_NE(p, nullptr) << code << ": " << error.message;
+        static int32_t key = 2000000;
+        key += 2;
+        QVFCPlacement placement;
+        ASSERT_EQ(QVFCWrite(p, f.store.handle(), key, key + 1, &placement), 0) << code;
+        EXPECT_EQ(f.format(placement.formatId, c.value, qvtest::qvfmtCall()).text, c.shown)
+            << code;
+        QVFCFree(p);
+    }
+    QVFCError error;
+    QVFormatCode *unmarked = QVFCCompileMarkingFills("*-0", 3, 0, &error);
+    ASSERT_NE(unmarked, nullptr);
+    EXPECT_EQ(QVFCItemCount(unmarked), 2u);  // the digit and the end, as QVFCCompile gives
+    QVFCFree(unmarked);
+}
+
+}  // namespace

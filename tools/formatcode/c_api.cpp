@@ -18,11 +18,7 @@ void report(QVFCError *error, int32_t column, const char *message) {
     std::snprintf(error->message, sizeof error->message, "%s", message);
 }
 
-}  // namespace
-
-extern "C" {
-
-QVFormatCode *QVFCCompile(const char *code, size_t length, QVFCError *error) {
+QVFormatCode *compileCode(const char *code, size_t length, uint16_t fillMarker, QVFCError *error) {
     if (!code && length) {
         report(error, 0, "no code");
         return nullptr;
@@ -30,7 +26,8 @@ QVFormatCode *QVFCCompile(const char *code, size_t length, QVFCError *error) {
     try {
         QVFormatCode *p = new QVFormatCode;
         try {
-            p->program = qv::formatcode::compile(std::string_view(code ? code : "", length));
+            p->program = qv::formatcode::compile(std::string_view(code ? code : "", length),
+                                                   fillMarker);
         } catch (...) {
             delete p;
             throw;
@@ -45,6 +42,19 @@ QVFormatCode *QVFCCompile(const char *code, size_t length, QVFCError *error) {
         report(error, 0, "internal error");
     }
     return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+QVFormatCode *QVFCCompile(const char *code, size_t length, QVFCError *error) {
+    return compileCode(code, length, 0, error);
+}
+
+QVFormatCode *QVFCCompileMarkingFills(const char *code, size_t length, uint16_t marker,
+                                      QVFCError *error) {
+    return compileCode(code, length, marker, error);
 }
 
 void QVFCFree(QVFormatCode *program) { delete program; }

@@ -95,11 +95,11 @@ void append(Program &p, const std::vector<QVFCItem> &items) {
 
 }  // namespace
 
-Program compile(std::string_view code) {
+Program compile(std::string_view code, uint16_t fillMarker) {
     std::vector<Char> chars = decodeUtf8(code);
     std::vector<SectionText> texts = splitSections(chars);
     std::vector<std::vector<Element>> elements;
-    for (const SectionText &t : texts) elements.push_back(readElements(t));
+    for (const SectionText &t : texts) elements.push_back(readElements(t, fillMarker));
 
     int32_t count = int32_t(texts.size());
     int32_t textIndex = -1;

@@ -37,7 +37,7 @@ std::string quoted(char32_t c) {
 
 class Reader {
 public:
-    explicit Reader(const SectionText &s) : c_(s.chars) {}
+    Reader(const SectionText &s, uint16_t fillMarker) : c_(s.chars), fillMarker_(fillMarker) {}
 
     std::vector<Element> read() {
         while (i_ < c_.size()) step();
@@ -46,6 +46,7 @@ public:
 
 private:
     const std::vector<Char> &c_;
+    const uint16_t fillMarker_;
     size_t i_ = 0;
     std::vector<Element> out_;
 
@@ -96,12 +97,21 @@ private:
                 follower("'_'");
                 literal(c.column, ' ');
                 break;
-            case '*':
+            case '*': {
                 // A fill: the character repeated to fill the column.  Text has no column
                 // width, so a fill shows nothing (the engine's repeat token, which writes a
-                // character once per unit of the value, means something else).
-                follower("'*'");
+                // character once per unit of the value, means something else) unless the
+                // caller pads to a width of its own: then it is the marker and the character,
+                // which the caller finds in the text and replaces.
+                const char32_t fill = follower("'*'").cp;
+                if (fillMarker_) {
+                    Element e{ElementKind::Literal, c.column, {}};
+                    e.text.push_back(char16_t(fillMarker_));
+                    tools::appendUtf16(e.text, fill);
+                    out_.push_back(std::move(e));
+                }
                 break;
+            }
             case '[': {
                 std::vector<Char> inner;
                 for (++i_; c_[i_].cp != ']'; ++i_) inner.push_back(c_[i_]);
@@ -224,8 +234,8 @@ private:
 
 }  // namespace
 
-std::vector<Element> readElements(const SectionText &section) {
-    return Reader(section).read();
+std::vector<Element> readElements(const SectionText &section, uint16_t fillMarker) {
+    return Reader(section, fillMarker).read();
 }
 
 }  // namespace qv::formatcode

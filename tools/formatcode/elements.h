@@ -12,7 +12,7 @@ namespace qv::formatcode {
 
 enum class ElementKind {
     Literal,    // text shown as it is: quoted, escaped, a blank of "_x", or a plain character
-                // (a fill "*x" becomes no element)
+                // (a fill "*x" becomes no element, or the fill marker and x)
     Digit,      // "0", "#" or "?"  (ch)
     Point,      // "."
     Comma,      // ","
@@ -50,8 +50,9 @@ struct Element {
 // the "[".  Throws CodeError for a bracket the engine has no meaning for.
 Element readBracket(const std::vector<Char> &inner, int32_t column);
 
-// Reads the elements of one section; throws CodeError for what no section can hold.
-std::vector<Element> readElements(const SectionText &section);
+// Reads the elements of one section; throws CodeError for what no section can hold.  A fill
+// "*x" is left out, or becomes the literal `fillMarker` followed by x when that is not 0.
+std::vector<Element> readElements(const SectionText &section, uint16_t fillMarker);
 
 }  // namespace qv::formatcode
 

@@ -58,8 +58,9 @@ struct Program {
 // The number section the engine shows `value` with (-1: General), and the value it receives.
 int32_t chooseSection(const Program &program, double value, double *received);
 
-// Compiles a UTF-8 format code; throws CodeError for a refused code.
-Program compile(std::string_view code);
+// Compiles a UTF-8 format code; throws CodeError for a refused code.  With a `fillMarker`, each
+// fill "*x" compiles to that literal unit followed by x instead of to nothing.
+Program compile(std::string_view code, uint16_t fillMarker = 0);
 
 // Writes the program into a chunk store with its tag records; 0, or -1 when the store failed.
 int32_t writeProgram(const Program &program, FMTHandle store, int32_t key, int32_t textKey,

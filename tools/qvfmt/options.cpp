@@ -27,6 +27,8 @@ const char kUsage[] =
     "  --color                write the colour the section chose, a tab, then the text\n"
     "  --explain              print the items and tokens FORMAT compiles to, and stop\n"
     "  --text                 the values are texts, shown through FORMAT's text section\n"
+    "  --width N              fill FORMAT's *x to N characters (without it a fill shows\n"
+    "                         nothing)\n"
     "  --display TYPE[:N]     a fixed display type instead of FORMAT: general, currency,\n"
     "                         percent, scientific, fixed (N decimals, default 2), boolean,\n"
     "                         date, time, datetime\n"
@@ -172,6 +174,16 @@ int parseOptions(int argc, char **argv, Options &o) {
             o.explain = true;
         } else if (name == "--text") {
             text = true;
+        } else if (name == "--width") {
+            uint64_t width = 0;
+            bool digits = needValue() && !value.empty() && value.size() <= 4 &&
+                          value.find_first_not_of("0123456789") == std::string::npos;
+            if (digits) width = std::stoul(value);
+            static_assert(kMaxWidth == 1000, "the message names the widest --width");
+            if (width < 1 || width > kMaxWidth)
+                return usageError("--width needs a number of characters, 1 to 1000",
+                                  value.empty() ? nullptr : value.c_str());
+            o.width = size_t(width);
         } else if (name == "--display") {
             if (!needValue() || !parseDisplay(value, o))
                 return usageError("--display needs TYPE[:DECIMALS] (decimals 0 to 30)",
@@ -225,6 +237,8 @@ int parseOptions(int argc, char **argv, Options &o) {
     if ((numberOptions || dateOptions) && o.mode != Mode::Display)
         return usageError("--grouping, --parens, --mark, --scale, --12-hour and --weekday "
                           "go with --display", nullptr);
+    if (o.width != 0 && o.mode != Mode::Format && o.mode != Mode::Text)
+        return usageError("--width fills a format code's *x; it goes with FORMAT", nullptr);
     if (o.counterFlags != 0 && o.mode != Mode::Counter)
         return usageError("--lower and --leading-zero go with --counter", nullptr);
     if (o.mode == Mode::Display) {

@@ -25,6 +25,7 @@ struct Options {
     qv::tools::DateSystem dateSystem = qv::tools::DateSystem::From1900;
     bool color = false;
     bool explain = false;
+    size_t width = 0;  // columns to fill a code's "*x" to; 0: fills show nothing
 
     int32_t displayType = 0;
     int32_t decimals = 2;
@@ -35,6 +36,9 @@ struct Options {
     uint32_t counterStyle = 0;
     uint32_t counterFlags = 0;
 };
+
+// The widest --width.
+constexpr size_t kMaxWidth = 1000;
 
 // Exit statuses.
 constexpr int kExitOk = 0;

@@ -9,6 +9,7 @@
 #include "common/locale_settings.h"
 #include "common/scaled_number.h"
 #include "common/text_section.h"
+#include "column_fill.h"
 #include "echo.h"
 #include "qv_ch.h"
 #include "qv_context.h"
@@ -26,6 +27,13 @@ constexpr int32_t kNoColour = -1;
 constexpr uint32_t kDisplayTypeShift = 16;
 constexpr int32_t kFirstPosition = 1;
 constexpr int32_t kPositionBits = 3;
+// The fill marker as the UTF-8 of a code or a text holds it.
+constexpr char kFillMarkerUtf8[] = "\xEF\xBF\xBF";
+static_assert(kFillMarker == 0xFFFF, "kFillMarkerUtf8 is the UTF-8 of the marker");
+
+bool holdsFillMarker(const char *text, size_t length) {
+    return std::string(text, length).find(kFillMarkerUtf8) != std::string::npos;
+}
 
 // Field positions and flags of the fixed date and time types: numeric dates in the order and
 // with the separator of the settings, four-digit years, hours-minutes-seconds.
@@ -89,7 +97,16 @@ bool Renderer::start(std::string &message) {
     }
     if (o_.mode == Mode::Format || o_.mode == Mode::Text) {
         QVFCError error;
-        program_ = QVFCCompile(o_.format.data(), o_.format.size(), &error);
+        // With a width the fills are marked in the text, to be padded after each call; the
+        // listing of --explain shows the code as it is without one.
+        const bool marked = o_.width != 0 && !o_.explain;
+        if (marked && holdsFillMarker(o_.format.data(), o_.format.size())) {
+            message = "format code: U+FFFF, which --width marks fills with";
+            return false;
+        }
+        program_ = marked ? QVFCCompileMarkingFills(o_.format.data(), o_.format.size(),
+                                                    kFillMarker, &error)
+                          : QVFCCompile(o_.format.data(), o_.format.size(), &error);
         if (!program_) {
             message = "format code";
             if (error.column > 0) message += ", column " + std::to_string(error.column);
@@ -135,7 +152,7 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
     int32_t n = qv::tools::formatScaledNumber(target, program_, placement_.formatId, value, units,
                                               &colour);
     writeColour(colour, out);
-    out.units(units, n > 0 ? size_t(n) : 0);
+    writeUnits(units, n > 0 ? size_t(n) : 0, out);
     out.endLine();
     return nullptr;
 }
@@ -143,6 +160,7 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
 const char *Renderer::renderText(const char *text, size_t length, Utf8Output &out) {
     while (length && text[length - 1] == '\r') --length;
     if (!qv::tools::decodeUtf8(text, length, textUnits_)) return "not valid UTF-8";
+    if (o_.width && holdsFillMarker(text, length)) return "U+FFFF, which --width marks fills with";
     size_t room = QVFCTextOutputUnits(program_, textUnits_.size());
     if (room > qv::tools::kMaxTextOutput) return "a text too long for this format";
     if (textOutput_.size() < room + 1) textOutput_.resize(room + 1);
@@ -159,9 +177,15 @@ const char *Renderer::renderText(const char *text, size_t length, Utf8Output &ou
     uint32_t flags = placement_.textFormatId >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
     int n = FMTFormatText(nullptr, store_, textOutput_.data(), 0, kTextKey, cell, flags);
     writeColour(kNoColour, out);
-    out.units(textOutput_.data(), n > 0 ? size_t(n) : 0);
+    writeUnits(textOutput_.data(), n > 0 ? size_t(n) : 0, out);
     out.endLine();
     return nullptr;
+}
+
+void Renderer::writeUnits(const uint16_t *units, size_t count, Utf8Output &out) {
+    if (!o_.width) return out.units(units, count);
+    fillToWidth(units, count, o_.width, filled_);
+    out.units(filled_.data(), filled_.size());
 }
 
 const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output &out) {

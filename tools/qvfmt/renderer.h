@@ -47,10 +47,13 @@ private:
     size_t textsInStore_ = 0;
     std::vector<uint16_t> textUnits_;
     std::vector<uint16_t> textOutput_;
+    std::vector<uint16_t> filled_;  // a text with its fill, for --width
     uint8_t scratch_[FMT_SCRATCH_MIN_SIZE];
 
     bool writeFormat();
     void writeColour(int32_t colour, Utf8Output &out) const;
+    // The text of a format code's section, with its fill when --width asks for one.
+    void writeUnits(const uint16_t *units, size_t count, Utf8Output &out);
     const char *renderNumber(const char *text, size_t length, Utf8Output &out);
     const char *renderText(const char *text, size_t length, Utf8Output &out);
     const char *renderDisplay(const char *text, size_t length, Utf8Output &out);

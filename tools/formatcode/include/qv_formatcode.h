@@ -44,6 +44,15 @@ typedef struct QVFormatCode QVFormatCode;
 /* Compiles `length` bytes of UTF-8 at `code`.  Returns NULL with *error filled (when error is
  * not NULL) for a code that is refused or when memory runs out. */
 QVFormatCode *QVFCCompile(const char *code, size_t length, QVFCError *error);
+
+/* The same, for a caller that lays the text out in columns of its own: a fill "*x", which
+ * QVFCCompile leaves out (text has no column width), becomes the literal unit `marker` followed
+ * by x (one or two units).  The caller finds the marker in the formatted text, takes the fill
+ * character after it, and replaces both by as many copies of it as its width leaves room for.
+ * Choose a marker that neither the code nor a text value holds (a noncharacter such as 0xFFFF);
+ * 0 compiles as QVFCCompile. */
+QVFormatCode *QVFCCompileMarkingFills(const char *code, size_t length, uint16_t marker,
+                                      QVFCError *error);
 void QVFCFree(QVFormatCode *program);
 
 /* The compiled items in store order, and the UTF-16 units their text runs point into. */

@@ -38,9 +38,20 @@ void noteToken(FMTCompiledFormat &f, int32_t code, int32_t u, bool &exponentSeen
 }
 
 // How the compile walk ended: at an end item (or a full token list, or the General marker), by
-// a condition that holds (s.req then asks for its section), or on a failed read (the walk bound
-// included).
+// a condition that holds (the walk's Redirect then names its section), or on a failed read (the
+// walk bound included).
 enum class WalkEnd { Finished, Redirected, Failed };
+
+// What a compile walk does at a condition that holds for the call's value: stop and send the
+// value to the condition's target, or pass over it as over one that does not hold (the walk
+// then compiles the section of the values that no condition takes).
+enum class HeldCondition { kRedirects, kPassedOver };
+
+// Where a condition that holds sends the value.
+struct Redirect {
+    int32_t target;
+    double value;
+};
 
 // Appends the units of a text run.  Returns false when the run could not be read.
 bool appendTextRun(FormatState &s, FMTCompiledFormat &f, const int32_t item[4], int32_t &u,
@@ -69,7 +80,8 @@ bool appendTextRun(FormatState &s, FMTCompiledFormat &f, const int32_t item[4], 
 
 // Walks the items of the format from s.req.formatId on, compiling into f.  The conditions it
 // passes over are noted in `passed` when there is one.
-WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, PassedConditions *passed) {
+WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, PassedConditions *passed,
+                     HeldCondition held, Redirect &redirect) {
     f.flags = 0;
     f.tokens[0] = 0;
     int32_t u = 0;
@@ -100,9 +112,10 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, PassedConditions *pas
                 break;
             case FMT_ITEM_CONDITION: {
                 const Condition c = readCondition(s, item, id);
-                if (conditionHolds(c.op, s.req.value, c.bound)) {
-                    const int32_t target = findConditionTarget(s, c, id, *s.itemsLeft);
-                    enterSection(s, target, passedValue(c.passSigned, s.req.value));
+                const bool holds = conditionHolds(c.op, s.req.value, c.bound);
+                if (holds && held == HeldCondition::kRedirects) {
+                    redirect.target = findConditionTarget(s, c, id, *s.itemsLeft);
+                    redirect.value = passedValue(c.passSigned, s.req.value);
                     return WalkEnd::Redirected;
                 }
                 if (passed) notePassedCondition(s, c, id, budget - *s.itemsLeft, *passed);
@@ -134,6 +147,31 @@ void returnAttributes(const FormatState &s) {
 // What compiling the stored format decided.
 enum class Compiled { kReady, kReentered, kFinished };
 
+// The walk of a format's first value stopped at a condition that held, before it compiled the
+// section of the values that no condition takes.  That section is compiled now by a second walk
+// that passes over every condition, noting each, exactly as the walk of such a value would, and
+// kept: so a format is cached on its first call whatever its first value is, and a column of
+// values that all meet a condition (negative amounts, say) does not walk the store on every
+// call.  The second walk reads from a budget of its own, the call's budget as this section
+// found it, so the call spends its items as the redirecting walk spent them.
+void keepSectionOfPassingValues(FormatState &s, int32_t budgetAtEntry) {
+    int32_t *const callItems = s.itemsLeft;
+    int32_t ownItems = budgetAtEntry;
+    s.itemsLeft = &ownItems;
+    FMTCompiledFormat &f = s.format;
+    initRecord(f, *s.req.attribute);
+    PassedConditions passed;
+    passed.count = 0;
+    passed.keepable = true;
+    Redirect unused;
+    const WalkEnd end = compileItems(s, f, &passed, HeldCondition::kPassedOver, unused);
+    if (end == WalkEnd::Finished && passed.keepable) {
+        s.facts = learnFacts(f);
+        keepCompiledFormat(s, passed, budgetAtEntry - ownItems);
+    }
+    s.itemsLeft = callItems;
+}
+
 // Compiles the stored format into s.format; with `keep`, a walk that finished goes into the
 // cache with the conditions it passed over.
 Compiled compileFormat(FormatState &s, bool keep, int32_t *result) {
@@ -143,8 +181,14 @@ Compiled compileFormat(FormatState &s, bool keep, int32_t *result) {
     PassedConditions passed;
     passed.count = 0;
     passed.keepable = keep;
-    const WalkEnd end = compileItems(s, f, keep ? &passed : nullptr);
-    if (end == WalkEnd::Redirected) return Compiled::kReentered;
+    Redirect redirect;
+    const WalkEnd end =
+        compileItems(s, f, keep ? &passed : nullptr, HeldCondition::kRedirects, redirect);
+    if (end == WalkEnd::Redirected) {
+        if (keep) keepSectionOfPassingValues(s, budget);
+        enterSection(s, redirect.target, redirect.value);
+        return Compiled::kReentered;
+    }
     s.facts = learnFacts(f);
     // A failed walk is not kept: the store may read well next time, and a broken record would
     // stay for the life of the cache.

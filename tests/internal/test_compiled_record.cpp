@@ -260,6 +260,31 @@ TEST(Cache, RecordsKeepTheConditionsTheyPassedOver) {
     EXPECT_EQ(QVCHCallCount(store.handle()), calls);
 }
 
+// A first value that meets a condition still leaves the format cached: the section of the
+// values that pass every condition is compiled beside the redirection, and no later call of
+// either kind reads an item.
+TEST(Cache, AFirstValueThatMeetsAConditionStillCachesTheFormat) {
+    Store store;
+    const FMTHandle key = 0xC0FFF0;
+    const int32_t target = store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)});
+    store.tag(target, FMT_TAG_NUMBER_FORMAT, 6);
+    const int32_t id = store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, 0, 6);
+    store.doubleValue(0.0);
+    store.format({T(FMT_TOKEN_DIGIT_ZERO)});
+
+    EXPECT_EQ(compile(store, id, key, 0, -1.0).record.tokenCount, 2);
+    const auto *block = static_cast<const qv::CachedFormat *>(UTCacheRetrieve(id, key));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->record.tokenCount, 1);
+    ASSERT_EQ(block->conditionCount, 1);
+    EXPECT_EQ(block->conditions[0].target, target);
+
+    const int32_t calls = QVCHCallCount(store.handle());
+    EXPECT_EQ(compile(store, id, key, 0, -2.0).record.tokenCount, 2);
+    EXPECT_EQ(compile(store, id, key, 0, 2.0).record.tokenCount, 1);
+    EXPECT_EQ(QVCHCallCount(store.handle()), calls);
+}
+
 TEST(Cache, CachedAttributeAndColourStillGoBack) {
     Store store;
     int32_t id = store.format({I(FMT_ITEM_ATTRIBUTE, 0, 8), I(FMT_ITEM_COLOR, 4),

@@ -128,6 +128,7 @@ int main(int argc, char **argv) {
     readOptions.haveRange = o.haveRange;
     readOptions.range = o.range;
     readOptions.keepStoredText = o.raw;
+    readOptions.threads = threadCount(o);
     if (!o.allSheets.empty() && mkdir(o.allSheets.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "qvsheet: %s: %s\n", o.allSheets.c_str(), std::strerror(errno));
         return kExitOutputFailed;

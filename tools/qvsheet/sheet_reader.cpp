@@ -1,6 +1,7 @@
 #include "sheet_reader.h"
 
 #include "progress.h"
+#include "segmented_reader.h"
 #include "sheet_handler.h"
 #include "xml_reader.h"
 
@@ -8,6 +9,8 @@ namespace qvsheet {
 
 bool readSheet(const Archive &archive, const SheetEntry &sheet, const Workbook &book,
                const SheetReadOptions &options, BatchSink &sink, std::string &message) {
+    if (options.threads > 1)
+        return readSheetSegmented(archive, sheet, book, options, sink, message);
     SheetHandler handler(book, options, sink);
     Progress progress(printable(sheet.name), archive.declaredSize(sheet.part));
     bool ok = parsePart(archive, sheet.part, handler, message, &progress);

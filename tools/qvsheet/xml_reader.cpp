@@ -140,17 +140,27 @@ TextPosition XmlParser::position() const {
                         XML_GetCurrentColumnNumber(s_->parser)};
 }
 
-std::string XmlParser::failure(const std::string &part, const std::string &readFailure) const {
-    if (!s_->parser) return part + ": out of memory";
-    TextPosition at = map_(position());
-    std::string line = part + ", line " + std::to_string(at.line);
-    if (s_->handler->failed()) return line + ": " + s_->handler->message();
-    if (s_->doctype) return part + ": a document type declaration (workbook parts have none)";
+XmlFailure XmlParser::failure(const std::string &readFailure) const {
+    using Place = XmlFailure::Place;
+    if (!s_->parser) return XmlFailure{Place::None, {}, "out of memory"};
+    TextPosition at = position();
+    if (s_->handler->failed()) return XmlFailure{Place::Line, at, s_->handler->message()};
+    if (s_->doctype)
+        return XmlFailure{Place::None, at, "a document type declaration (workbook parts have none)"};
     if (s_->tooDeep)
-        return line + ": elements nested more than " + std::to_string(kMaxDepth) + " deep";
-    if (!readFailure.empty()) return part + ": " + readFailure;
-    return line + ", column " + std::to_string(at.column) +
-           ": malformed XML: " + XML_ErrorString(XML_GetErrorCode(s_->parser));
+        return XmlFailure{Place::Line, at,
+                          "elements nested more than " + std::to_string(kMaxDepth) + " deep"};
+    if (!readFailure.empty()) return XmlFailure{Place::None, at, readFailure};
+    return XmlFailure{Place::LineAndColumn, at,
+                      std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(s_->parser))};
+}
+
+std::string XmlFailure::message(const std::string &part, const PositionMap &map) const {
+    if (place == Place::None) return part + ": " + text;
+    TextPosition p = map(at);
+    std::string where = part + ", line " + std::to_string(p.line);
+    if (place == Place::LineAndColumn) where += ", column " + std::to_string(p.column);
+    return where + ": " + text;
 }
 
 bool parsePart(const Archive &archive, const std::string &part, XmlHandler &handler,
@@ -165,7 +175,7 @@ bool parsePart(const Archive &archive, const std::string &part, XmlHandler &hand
     } else if (read && parser.parse("", 0, true)) {
         ok = !handler.failed();
     }
-    if (!ok) message = parser.failure(part, why);
+    if (!ok) message = parser.failure(why).message(part);
     return ok;
 }
 

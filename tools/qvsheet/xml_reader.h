@@ -67,6 +67,17 @@ struct PositionMap {
     TextPosition operator()(TextPosition p) const;
 };
 
+// Why a parse stopped: the text after the place, if it has one (a place in the parser's own
+// stream, moved to the part's by the map when the message is made).
+struct XmlFailure {
+    enum class Place { None, Line, LineAndColumn };
+    Place place = Place::None;
+    TextPosition at;
+    std::string text;
+
+    std::string message(const std::string &part, const PositionMap &map = PositionMap()) const;
+};
+
 // One expat parser over bytes fed to it in order, calling the handler.
 class XmlParser {
 public:
@@ -82,17 +93,14 @@ public:
     bool parse(const char *data, size_t size, bool last);
     // Where the parse is, in the parser's own stream.
     TextPosition position() const;
-    // From now on positions are reported through the map.
-    void setMap(const PositionMap &map) { map_ = map; }
-    // Why the parse stopped, naming the part and, for what has one, the place; `readFailure` is
-    // the archive's reason when the bytes stopped coming (empty when they all came).
-    std::string failure(const std::string &part, const std::string &readFailure) const;
+    // Why the parse stopped; `readFailure` is the archive's reason when the bytes stopped
+    // coming (empty when they all came).
+    XmlFailure failure(const std::string &readFailure) const;
 
     struct State;  // what expat's callbacks reach
 
 private:
     State *s_;
-    PositionMap map_;
 };
 
 // Parses the part of the archive through the handler.  False with a message that names the part

@@ -146,13 +146,14 @@ XmlFailure XmlParser::failure(const std::string &readFailure) const {
     TextPosition at = position();
     if (s_->handler->failed()) return XmlFailure{Place::Line, at, s_->handler->message()};
     if (s_->doctype)
-        return XmlFailure{Place::None, at, "a document type declaration (workbook parts have none)"};
+        return XmlFailure{Place::None, at,
+                          "a document type declaration (workbook parts have none)"};
     if (s_->tooDeep)
         return XmlFailure{Place::Line, at,
                           "elements nested more than " + std::to_string(kMaxDepth) + " deep"};
     if (!readFailure.empty()) return XmlFailure{Place::None, at, readFailure};
-    return XmlFailure{Place::LineAndColumn, at,
-                      std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(s_->parser))};
+    std::string why = XML_ErrorString(XML_GetErrorCode(s_->parser));
+    return XmlFailure{Place::LineAndColumn, at, "malformed XML: " + why};
 }
 
 std::string XmlFailure::message(const std::string &part, const PositionMap &map) const {

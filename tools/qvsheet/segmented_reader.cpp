@@ -76,7 +76,8 @@ bool SegmentedReader::consume(const char *data, size_t size) {
     if (stage_ == Stage::Tail) return feedFrame(data, size);
     buffer_.append(data, size);
     for (;;) {
-        size_t minCut = stage_ == Stage::Head ? 1 : runBytes_;
+        // A cut at 0 would make an empty piece: the head has its prolog, a run its first row.
+        size_t minCut = stage_ == Stage::Head || runBytes_ == 0 ? 1 : runBytes_;
         RowSplitter::Event event = splitter_.scan(buffer_.data(), buffer_.size(), minCut);
         size_t at = splitter_.position();
         switch (event) {

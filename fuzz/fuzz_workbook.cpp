@@ -8,7 +8,9 @@
 // Checked: no crash, leak or undefined behaviour; a read that fails says why (a sheet's names the
 // sheet's part);
 // every batch the reader hands on becomes one record per row it spans (line ends outside quoted
-// fields), whatever its cells hold.
+// fields), whatever its cells hold; the sheet read in runs of rows on two threads (runs of a few
+// bytes, so that small inputs have many) succeeds or fails as the one parser does, with the
+// same CSV.
 #include <zip.h>
 
 #include <cstdint>
@@ -31,6 +33,10 @@ using namespace qvsheet;
 // Small enough that a fuzzer's run never waits on a large part; the zip bomb's refusal is
 // reached by inputs that inflate past it.
 constexpr uint64_t kMaxPartBytes = 1u << 20;
+
+// Runs this short cut a fuzzer's small sheets into many.
+constexpr size_t kFuzzRunBytes = 64;
+constexpr unsigned kFuzzThreads = 2;
 
 constexpr const char kSheetPart[] = "xl/worksheets/sheet1.xml";
 constexpr const char *kPartNames[] = {kSheetPart, "xl/sharedStrings.xml", "xl/styles.xml",
@@ -115,10 +121,12 @@ size_t records(const std::string &csv) {
 class CheckedSink : public BatchSink {
 public:
     explicit CheckedSink(CellFormatter &formatter) : formatter_(formatter) {}
+    std::string csv;  // every batch's records
     bool submit(std::unique_ptr<Batch> &batch) override {
         formatter_.format(*batch);
         uint32_t spanned = batch->rows.empty() ? 0 : batch->rows.back().number - batch->previousRow;
         if (records(batch->output) != spanned) qvfuzz::fail("records of a batch", long(spanned));
+        csv += batch->output;
         batch->clear();
         return true;
     }
@@ -148,12 +156,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     style.lineEnd = "\n";
     CellFormatter formatter(formats, book, "en-US", style);
     if (!formatter.start(message)) qvfuzz::fail("the formatter does not start");
-    CheckedSink sink(formatter);
+    SheetReadOptions segmented;
+    segmented.threads = kFuzzThreads;
+    segmented.runBytes = kFuzzRunBytes;
     for (const SheetEntry &sheet : book.sheets) {
+        CheckedSink one(formatter), runs(formatter);
         message.clear();
-        if (!readSheet(archive, sheet, book, SheetReadOptions(), sink, message) &&
-            message.compare(0, sheet.part.size(), sheet.part) != 0)
+        bool read = readSheet(archive, sheet, book, SheetReadOptions(), one, message);
+        if (!read && message.compare(0, sheet.part.size(), sheet.part) != 0)
             qvfuzz::fail("a sheet refused without naming its part");
+        message.clear();
+        bool readInRuns = readSheet(archive, sheet, book, segmented, runs, message);
+        if (readInRuns != read) qvfuzz::fail("read in runs, a sheet's outcome changes");
+        if (read && runs.csv != one.csv) qvfuzz::fail("read in runs, a sheet's CSV changes");
+        if (!read && message.compare(0, sheet.part.size(), sheet.part) != 0)
+            qvfuzz::fail("a sheet refused in runs without naming its part");
     }
     return 0;
 }

@@ -24,9 +24,9 @@ namespace {
 
 using namespace qvsheet;
 
-// Formatting threads when none are asked for: the reader keeps one core busy, and beyond four
-// formatters the reader is the bound.
-constexpr unsigned kMaxAutoThreads = 4;
+// Parsing and formatting threads (of each) when none are asked for: beyond six, inflating the
+// sheet and cutting it into runs (one thread each) are the bound.
+constexpr unsigned kMaxAutoThreads = 6;
 
 int badInput(const Options &o, const std::string &message) {
     std::fprintf(stderr, "qvsheet: %s: %s\n", o.book.c_str(), message.c_str());
@@ -128,6 +128,7 @@ int main(int argc, char **argv) {
     readOptions.haveRange = o.haveRange;
     readOptions.range = o.range;
     readOptions.keepStoredText = o.raw;
+    readOptions.threads = threadCount(o);
     if (!o.allSheets.empty() && mkdir(o.allSheets.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "qvsheet: %s: %s\n", o.allSheets.c_str(), std::strerror(errno));
         return kExitOutputFailed;

@@ -22,7 +22,7 @@ const char kUsage[] =
     "  --lf                   records end in LF (default CRLF)\n"
     "  --locale NAME          en-US (default) or de-DE: separators, names, TRUE/FALSE\n"
     "  --raw                  the stored values instead of the displayed texts\n"
-    "  --threads N            formatting threads (default: by the machine, at most 4)\n"
+    "  --threads N            parsing and formatting threads (default: by the machine, at most 6)\n"
     "  --max-part-size BYTES  the most a part of the file may inflate to (default 1 GiB)\n"
     "  --help                 this text\n"
     "\n"

@@ -23,7 +23,7 @@ struct Options {
     bool raw = false;        // the stored values instead of the displayed texts
     bool haveRange = false;
     CellRange range;
-    unsigned threads = 0;    // formatting threads; 0 picks by the machine
+    unsigned threads = 0;    // parsing and formatting threads each; 0 picks by the machine
     uint64_t maxPartBytes = uint64_t(1) << 30;  // the most any part of the file may inflate to
 };
 

@@ -1,8 +1,9 @@
-// Formatting in parallel: the reader hands batches of rows in; each of the formatters' threads
-// takes the next batch, formats it, and whichever thread finishes the batch that is due writes
-// it and every finished batch after it, so the output keeps the sheet's order.  At most a few
-// batches per thread are in flight, so memory does not grow with the sheet.  With one formatter
-// everything runs on the reader's thread.
+// Formatting in parallel: the reader hands batches of rows in, in sheet order (the sheet's one
+// handler, or the segmented reader's ordering stage, both on the reader's thread); each of the
+// formatters' threads takes the next batch, formats it, and whichever thread finishes the batch
+// that is due writes it and every finished batch after it, so the output keeps the sheet's
+// order.  At most a few batches per thread are in flight, so memory does not grow with the
+// sheet.  With one formatter everything runs on the reader's thread.
 #ifndef QV_QVSHEET_PIPELINE_H
 #define QV_QVSHEET_PIPELINE_H
 

@@ -5,6 +5,7 @@
 #ifndef QV_QVSHEET_SHEET_READER_H
 #define QV_QVSHEET_SHEET_READER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,14 +28,21 @@ protected:
     ~BatchSink() = default;
 };
 
+// A sheet read on several threads is cut into runs of rows of about this many bytes: enough
+// that a run's parser costs little to start, few enough that a thread has several in flight.
+constexpr size_t kRunBytes = 1u << 20;
+
 struct SheetReadOptions {
     bool haveRange = false;
     CellRange range;
     bool keepStoredText = false;  // --raw: the stored digits of numbers travel with them
+    unsigned threads = 1;         // parsers: more than one reads the sheet in runs of rows
+    size_t runBytes = kRunBytes;  // a run is cut at the first row start from this many bytes on
 };
 
 // Reads the sheet; false with a message that names the part and, for a cell, its reference, or
-// with an empty message when the sink's output failed.
+// with an empty message when the sink's output failed.  With one thread the sheet is parsed as
+// it inflates, by one parser; with more, see segmented_reader.h.
 bool readSheet(const Archive &archive, const SheetEntry &sheet, const Workbook &book,
                const SheetReadOptions &options, BatchSink &sink, std::string &message);
 

@@ -17,8 +17,10 @@ const char *localName(const char *name) {
 
 constexpr int kMaxLocalAttributes = 64;
 
+}  // namespace
+
 // What expat's callbacks reach: the handler, the depth, and the attributes with local names.
-struct ParseState {
+struct XmlParser::State {
     XML_Parser parser;
     XmlHandler *handler;
     int depth = 0;
@@ -26,6 +28,10 @@ struct ParseState {
     bool tooDeep = false;
     const char *localAttributes[2 * kMaxLocalAttributes + 2];
 };
+
+namespace {
+
+using ParseState = XmlParser::State;
 
 void stop(ParseState *s) { XML_StopParser(s->parser, XML_FALSE); }
 
@@ -67,18 +73,18 @@ void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML
     stop(s);
 }
 
-// Feeds the inflated chunks to expat.
+// Feeds the inflated chunks to the parser.
 class ParserSink : public ByteSink {
 public:
-    ParserSink(ParseState &state, Progress *progress) : s_(state), progress_(progress) {}
+    ParserSink(XmlParser &parser, Progress *progress) : parser_(parser), progress_(progress) {}
     bool bytes(const char *data, size_t size) override {
-        if (XML_Parse(s_.parser, data, int(size), XML_FALSE) != XML_STATUS_OK) return false;
+        if (!parser_.parse(data, size, false)) return false;
         if (progress_) progress_->advance(size);
         return true;
     }
 
 private:
-    ParseState &s_;
+    XmlParser &parser_;
     Progress *progress_;
 };
 
@@ -90,47 +96,87 @@ const char *attribute(const char **attributes, const char *name) {
     return nullptr;
 }
 
+TextPosition advance(TextPosition from, const char *data, size_t size) {
+    const char *end = data + size;
+    for (const char *p = data; p < end; ++p) {
+        if (*p != '\n' && *p != '\r') continue;
+        if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+        ++from.line;
+        from.column = 0;
+        data = p + 1;
+    }
+    from.column += uint64_t(end - data);
+    return from;
+}
+
+TextPosition PositionMap::operator()(TextPosition p) const {
+    if (p.line == from.line) return TextPosition{to.line, to.column + (p.column - from.column)};
+    return TextPosition{to.line + (p.line - from.line), p.column};
+}
+
+XmlParser::XmlParser(XmlHandler &handler, int depth) : s_(new State) {
+    s_->parser = XML_ParserCreate("UTF-8");
+    s_->handler = &handler;
+    s_->depth = depth;
+    if (!s_->parser) return;
+    XML_SetUserData(s_->parser, s_);
+    XML_SetElementHandler(s_->parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(s_->parser, onText);
+    XML_SetStartDoctypeDeclHandler(s_->parser, onDoctype);
+}
+
+XmlParser::~XmlParser() {
+    if (s_->parser) XML_ParserFree(s_->parser);
+    delete s_;
+}
+
+bool XmlParser::parse(const char *data, size_t size, bool last) {
+    return s_->parser &&
+           XML_Parse(s_->parser, data, int(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+}
+
+TextPosition XmlParser::position() const {
+    return TextPosition{XML_GetCurrentLineNumber(s_->parser),
+                        XML_GetCurrentColumnNumber(s_->parser)};
+}
+
+XmlFailure XmlParser::failure(const std::string &readFailure) const {
+    using Place = XmlFailure::Place;
+    if (!s_->parser) return XmlFailure{Place::None, {}, "out of memory"};
+    TextPosition at = position();
+    if (s_->handler->failed()) return XmlFailure{Place::Line, at, s_->handler->message()};
+    if (s_->doctype)
+        return XmlFailure{Place::None, at,
+                          "a document type declaration (workbook parts have none)"};
+    if (s_->tooDeep)
+        return XmlFailure{Place::Line, at,
+                          "elements nested more than " + std::to_string(kMaxDepth) + " deep"};
+    if (!readFailure.empty()) return XmlFailure{Place::None, at, readFailure};
+    std::string why = XML_ErrorString(XML_GetErrorCode(s_->parser));
+    return XmlFailure{Place::LineAndColumn, at, "malformed XML: " + why};
+}
+
+std::string XmlFailure::message(const std::string &part, const PositionMap &map) const {
+    if (place == Place::None) return part + ": " + text;
+    TextPosition p = map(at);
+    std::string where = part + ", line " + std::to_string(p.line);
+    if (place == Place::LineAndColumn) where += ", column " + std::to_string(p.column);
+    return where + ": " + text;
+}
+
 bool parsePart(const Archive &archive, const std::string &part, XmlHandler &handler,
                std::string &message, Progress *progress) {
-    ParseState state;
-    state.parser = XML_ParserCreate("UTF-8");
-    if (!state.parser) {
-        message = part + ": out of memory";
-        return false;
-    }
-    state.handler = &handler;
-    XML_SetUserData(state.parser, &state);
-    XML_SetElementHandler(state.parser, onStart, onEnd);
-    XML_SetCharacterDataHandler(state.parser, onText);
-    XML_SetStartDoctypeDeclHandler(state.parser, onDoctype);
-
-    ParserSink sink(state, progress);
+    XmlParser parser(handler);
+    ParserSink sink(parser, progress);
     std::string why;
     bool read = archive.read(part, sink, why);
     bool ok = false;
     if (handler.finished() && !handler.failed()) {
         ok = true;
-    } else if (read && XML_Parse(state.parser, "", 0, XML_TRUE) == XML_STATUS_OK) {
+    } else if (read && parser.parse("", 0, true)) {
         ok = !handler.failed();
     }
-    if (!ok) {
-        if (handler.failed()) {
-            message = part + ", line " + std::to_string(XML_GetCurrentLineNumber(state.parser)) +
-                      ": " + handler.message();
-        } else if (state.doctype) {
-            message = part + ": a document type declaration (workbook parts have none)";
-        } else if (state.tooDeep) {
-            message = part + ", line " + std::to_string(XML_GetCurrentLineNumber(state.parser)) +
-                      ": elements nested more than " + std::to_string(kMaxDepth) + " deep";
-        } else if (!why.empty()) {
-            message = part + ": " + why;
-        } else {
-            message = part + ", line " + std::to_string(XML_GetCurrentLineNumber(state.parser)) +
-                      ", column " + std::to_string(XML_GetCurrentColumnNumber(state.parser)) +
-                      ": malformed XML: " + XML_ErrorString(XML_GetErrorCode(state.parser));
-        }
-    }
-    XML_ParserFree(state.parser);
+    if (!ok) message = parser.failure(why).message(part);
     return ok;
 }
 

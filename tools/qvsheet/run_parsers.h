@@ -1,0 +1,57 @@
+// Parses runs of rows on threads of their own, each run by a parser and a sheet handler of its
+// own, and gives them back in the order they came.  At most a few runs per thread are in
+// flight: the reader waits for the oldest before it adds more.
+#ifndef QV_QVSHEET_RUN_PARSERS_H
+#define QV_QVSHEET_RUN_PARSERS_H
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "row_run.h"
+#include "sheet_reader.h"
+#include "workbook.h"
+
+namespace qvsheet {
+
+class RunParsers {
+public:
+    RunParsers(unsigned threads, const Workbook &book, const SheetReadOptions &options);
+    ~RunParsers();
+    RunParsers(const RunParsers &) = delete;
+    RunParsers &operator=(const RunParsers &) = delete;
+
+    // `depth`: the elements open where the run starts (sheetData and those around it).
+    void add(std::unique_ptr<RowRun> run, int depth);
+    bool empty() const { return order_.empty(); }
+    bool full() const { return order_.size() >= maxInFlight_; }
+    // Whether the oldest run is parsed (false when none is in flight).
+    bool oldestReady();
+    // The oldest run, once parsed; null when none is in flight.
+    std::unique_ptr<RowRun> next();
+
+private:
+    struct Job {
+        std::unique_ptr<RowRun> run;
+        int depth = 0;
+        bool parsed = false;
+    };
+    const Workbook &book_;
+    const SheetReadOptions &options_;
+    size_t maxInFlight_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable work_, parsed_;
+    std::deque<std::shared_ptr<Job>> order_, queue_;
+    bool closing_ = false;
+
+    void work();
+    void parse(Job &job) const;
+};
+
+}  // namespace qvsheet
+
+#endif

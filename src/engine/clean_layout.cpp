@@ -186,7 +186,8 @@ bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
     FixedFraction f;
     f.zeros = dp > 0 ? 0 : -dp;
     f.digits = g.digits + (dp > 0 ? dp : 0) - f.zeros;
-    f.significant = g.significant > 0 && significantEnd > fracFrom ? significantEnd - fracFrom : 0;
+    const bool hasFraction = (g.significant > 0) & (significantEnd > fracFrom);  // no branch
+    f.significant = int32_t(hasFraction) * (significantEnd - fracFrom);
     // Padded to the placeholder count when the digits do not pass it.
     const int32_t placeholders = s.format.fracPlaceholders;
     f.length = placeholders > 0 && f.significant <= placeholders ? placeholders : f.significant;

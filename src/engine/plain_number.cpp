@@ -72,14 +72,15 @@ void writePlainFraction(FormatState &s, const ProgramShape &p) {
     // Fraction digits while they last, then the fills.
     int32_t fracDigits = w.fracDigitsLeft;
     if (p.fractionFilled) {
-        // Every placeholder writes one unit, so each unit's place is known before it is chosen,
-        // and the choice needs no branch on how many digits the value has.  The unit of the
-        // digit text it reads may lie past the digits (and is then not used), but within the
+        // Every placeholder writes one unit, so the output moves on by the placeholder count
+        // whatever the digit count, and no write waits for a test of the one before.  The unit
+        // of the digit text read may lie past the digits (and is then not used), but within the
         // digit text: at most 64 integer digits and the point before at most 64 placeholders.
         const int32_t places = p.fracEnd - p.fracFrom;
         for (int32_t k = 0; k < places; ++k) {
+            const uint16_t digit = t[read + k];
             const uint16_t fill = placeholderFill(tokens[p.fracFrom + k]);
-            o[n + uint32_t(k)] = k < fracDigits ? t[read + k] : fill;
+            o[n + uint32_t(k)] = k < fracDigits ? digit : fill;
         }
         n += uint32_t(places);
         const int32_t shown = fracDigits < places ? fracDigits : places;
@@ -96,8 +97,12 @@ void writePlainFraction(FormatState &s, const ProgramShape &p) {
         }
     }
     s.out = n;
-    if (p.fracEnd > p.fracFrom && fracDigits > 0) {
-        roundOutput(s, t[read], CarryRoom::kByLayout);
+    if (p.fracEnd > p.fracFrom) {
+        // The digit after the shown fraction rounds it; without one a "0" rounds nothing.  One
+        // test of the digit instead of two, of the count and of the digit: both change with
+        // every value.
+        const uint16_t next = t[read];  // within the digit text: at most its terminator
+        roundOutput(s, fracDigits > 0 ? next : uint16_t('0'), CarryRoom::kByLayout);
         read += fracDigits;
         fracDigits = 0;
     }

@@ -126,12 +126,12 @@ inline bool cleanFraction(const Fraction &f, int32_t *kept, bool *roundUp) {
 
 // Widens the n ASCII digits at index `from` of the generated digits to the units at index `to`
 // of the digit text, eight at a time: the eight bytes of one 64-bit load spread to eight 16-bit
-// units (both targets are little-endian).  Whole blocks are taken while the block stays within
-// both texts (the generated digits with their terminator, the digit text's units), and the n
-// digits are taken in as few blocks as cover them: a fixed-size block costs less than the
-// branches of a tail loop, whose length changes with every value.  So up to seven units after
-// the n may be written too; each caller writes what follows the digits afterwards, or leaves
-// those units after the terminator, where nothing reads them.
+// units (both targets are little-endian).  The n digits are taken in as few blocks as cover
+// them when those stay within both texts (the generated digits with their terminator, the digit
+// text's units), else one by one: a fixed-size block costs less than the branches of a tail
+// loop, whose length changes with every value.  So up to seven units after the n may be written
+// too; each caller writes what follows the digits afterwards, or leaves those units after the
+// terminator, where nothing reads them.
 constexpr int32_t kWidenUnits = 8;
 
 inline void widenBlock(uint16_t *to, const char *from) {
@@ -145,14 +145,13 @@ inline void widenBlock(uint16_t *to, const char *from) {
 }
 
 void widenDigits(uint16_t *text, int32_t to, const char *digits, int32_t from, int32_t n) {
-    // How far past `from` and `to` a block may reach in both texts.
-    const int32_t sourceRoom = kGeneratedDigits + 1 - from;
-    const int32_t targetRoom = kDigitTextUnits - to;
-    const int32_t room = sourceRoom < targetRoom ? sourceRoom : targetRoom;
-    int32_t k = 0;
-    for (; k < n && k + kWidenUnits <= room; k += kWidenUnits)
-        widenBlock(text + to + k, digits + from + k);
-    for (; k < n; ++k) text[to + k] = uint8_t(digits[from + k]);
+    // The blocks that cover the n digits, when they stay within both texts (almost always).
+    const int32_t covered = (n + kWidenUnits - 1) / kWidenUnits * kWidenUnits;
+    if (from + covered <= kGeneratedDigits + 1 && to + covered <= kDigitTextUnits) {
+        for (int32_t k = 0; k < n; k += kWidenUnits) widenBlock(text + to + k, digits + from + k);
+        return;
+    }
+    for (int32_t k = 0; k < n; ++k) text[to + k] = uint8_t(digits[from + k]);
 }
 
 // The scientific text up to its exponent: `point` generated digits, the point and the first

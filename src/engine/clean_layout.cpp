@@ -73,7 +73,8 @@ inline uint64_t bytesEqual(uint64_t word, uint64_t of) {
 
 // Of such a mask, the bytes where the next kNoiseRun - 1 bytes are marked too.
 inline uint64_t runStarts(uint64_t marked) {
-    return marked & (marked >> 8) & (marked >> 16) & (marked >> 24);
+    const uint64_t pairs = marked & (marked >> 8);  // this byte and the next
+    return pairs & (pairs >> 16);
 }
 static_assert(kNoiseRun == 4, "runStarts looks at four bytes");
 

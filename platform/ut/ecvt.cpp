@@ -23,10 +23,12 @@ using qvut::DigitRun;
 // every time.  A new thread's buffer holds zero bytes: nothing is padded yet.
 struct DigitBuffer {
     // The requested digits, the rounding digit, and room for a route's last whole chunk.
-    char text[QVUT_ECVT_MAX_DIGITS + 1 + qvut::kDigitHeadroom];
+    char text[QVUT_ECVT_MAX_DIGITS + 1 + qvut::kDigitHeadroom] = {};
     int paddedFrom = QVUT_ECVT_MAX_DIGITS;
     int terminator = QVUT_ECVT_MAX_DIGITS;
 };
+// Every member has its initializer, so the buffer is initialized as a constant: a thread's first
+// use needs no guard, which would cost a second thread-local lookup on every call.
 thread_local DigitBuffer tBuffer;
 
 // The calling thread's block.  Not inlined on purpose: the compiler would otherwise recompute the

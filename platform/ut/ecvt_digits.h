@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace qvut {
+// Inside the library only: hidden, the routes can be joined with their caller at link time.
+namespace qvut __attribute__((visibility("hidden"))) {
 
 // Room a route may use beyond `limit`: it writes whole chunks of up to 20 digits.
 constexpr int kDigitHeadroom = 40;

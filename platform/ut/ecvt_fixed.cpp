@@ -144,12 +144,43 @@ int writeShortInteger(char *p, uint64_t v) {
     return n;
 }
 
+// The digits of 0 < v < 10^8 without leading zeros, as writeShortInteger does with half the
+// work; up to 8 bytes of `p` are written.  Returns the digit count.
+int writeIntegerBelowTenPow8(char *p, uint64_t v) {
+    char text[2 * 8];
+    write8(text, uint32_t(v));
+    int n = decimalLength(v);
+    std::memcpy(p, text + 8 - n, 8);
+    return n;
+}
+
 // Cuts the run to `limit` digits, noting whether a nonzero digit was cut off.
 void cutToLimit(const char *out, int limit, DigitRun *run) {
     if (run->end < run->count) run->end = run->count;
     if (run->count <= limit) return;
     for (int i = limit; i < run->count && !run->sticky; ++i) run->sticky = out[i] != '0';
     run->count = limit;
+}
+
+// Takes the next nineteen fraction digits into the run.  Before the first significant digit,
+// leading zeros move the point instead.
+inline void appendChunk(uint64_t chunk, char *out, DigitRun *run) {
+    if (run->count != 0) {
+        write19(out + run->count, chunk);
+        run->count += kChunkDigits;
+        return;
+    }
+    if (chunk == 0) {
+        run->point -= kChunkDigits;
+        return;
+    }
+    char text[2 * kChunkDigits];
+    write19(text, chunk);
+    int zeros = kChunkDigits - decimalLength(chunk);
+    std::memcpy(out, text + zeros, kChunkDigits);  // fixed size: no branch on `zeros`
+    run->count = kChunkDigits - zeros;
+    run->point -= zeros;
+    run->end = kChunkDigits;
 }
 
 }  // namespace
@@ -172,9 +203,26 @@ bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
     uint64_t integer = k < kLimbBits ? m >> k : 0;
     uint64_t fraction = k < kLimbBits ? m & ((uint64_t(1) << k) - 1) : m;
     if (integer != 0) {
-        run->count = writeShortInteger(out, integer);
+        // Typical amounts stay below 10^8: one block of eight digits serves them.
+        const bool small = integer < kTenPow8;
+        run->count =
+            small ? writeIntegerBelowTenPow8(out, integer) : writeShortInteger(out, integer);
         run->point = run->count;
-        run->end = 16;
+        run->end = small ? 8 : 16;
+    }
+
+    if (k <= kLimbBits) {
+        // The common case, one limb: each multiplication by 10^19 leaves the rest of the
+        // fraction in the low half.
+        uint64_t limb = fraction << (kLimbBits - k);
+        while (run->count < limit && limb != 0) {
+            uint64_t chunk;
+            limb = mulAdd(limb, kTenPow19, 0, &chunk);
+            appendChunk(chunk, out, run);
+        }
+        cutToLimit(out, limit, run);
+        run->sticky = run->sticky || limb != 0;
+        return true;
     }
 
     // The fraction F / 2^k as (F << shift) / 2^(64 * limbs), most significant limb first.  F has
@@ -184,7 +232,7 @@ bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
     uint64_t limb[kMaxFractionLimbs];
     for (int i = 0; i + 2 < limbs; ++i) limb[i] = 0;
     limb[limbs - 1] = fraction << shift;
-    if (limbs >= 2) limb[limbs - 2] = shift != 0 ? fraction >> (kLimbBits - shift) : 0;
+    limb[limbs - 2] = shift != 0 ? fraction >> (kLimbBits - shift) : 0;
 
     int last = limbs - 1;  // the least significant limb that may be nonzero
     while (run->count < limit) {
@@ -193,23 +241,7 @@ bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
         uint64_t chunk = 0;
         for (int i = last; i >= 0; --i) limb[i] = mulAdd(limb[i], kTenPow19, chunk, &chunk);
         // chunk < 10^19 because the fraction was below one.
-        if (run->count == 0) {
-            // Still before the first significant digit: leading zeros move the point.
-            if (chunk == 0) {
-                run->point -= kChunkDigits;
-                continue;
-            }
-            char text[2 * kChunkDigits];
-            write19(text, chunk);
-            int zeros = kChunkDigits - decimalLength(chunk);
-            std::memcpy(out, text + zeros, kChunkDigits);  // fixed size: no branch on `zeros`
-            run->count = kChunkDigits - zeros;
-            run->point -= zeros;
-            run->end = kChunkDigits;
-        } else {
-            write19(out + run->count, chunk);
-            run->count += kChunkDigits;
-        }
+        appendChunk(chunk, out, run);
     }
     cutToLimit(out, limit, run);
     for (int i = 0; i <= last && !run->sticky; ++i) run->sticky = limb[i] != 0;

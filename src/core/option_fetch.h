@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "fmt.h"
+#include "host/host_services.h"
 
 namespace qv {
 
@@ -15,10 +16,34 @@ enum class OptionOrder {
     kContextFirst,  // the settings of the fixed display-type formatters
 };
 
+namespace option_source {
+
+inline int32_t fromHandle(FMTHandle handle, int32_t id, void *buffer, int32_t size) {
+    return DAGetOption(handle, id, buffer, &size);
+}
+
+inline void fromContext(FMTContext *context, int32_t id, void *buffer, int32_t size) {
+    auto callback =
+        reinterpret_cast<FMTOptionCallback>(context->words[FMT_CONTEXT_OPTION_CALLBACK]);
+    if (callback) callback(context, id, size, buffer);
+}
+
+}  // namespace option_source
+
 // Option `id` into `buffer` of `size` bytes.  Returns what DAGetOption returned when the handle
-// was asked, else 0: the callback's result is not reported.
-int32_t fetchOption(FMTContext *context, FMTHandle handle, OptionOrder order, int32_t id,
-                    void *buffer, int32_t size);
+// was asked, else 0: the callback's result is not reported.  Inline: the number engine asks on
+// every call, and the host's service is the one call the fetch needs.
+inline int32_t fetchOption(FMTContext *context, FMTHandle handle, OptionOrder order, int32_t id,
+                           void *buffer, int32_t size) {
+    if (order == OptionOrder::kHandleFirst) {
+        if (handle != 0) return option_source::fromHandle(handle, id, buffer, size);
+        if (context) option_source::fromContext(context, id, buffer, size);
+    } else {
+        if (context) option_source::fromContext(context, id, buffer, size);
+        else if (handle != 0) return option_source::fromHandle(handle, id, buffer, size);
+    }
+    return 0;
+}
 
 // The international settings into `settings`, which the caller has zeroed: a failed fetch leaves
 // whatever the source wrote, or the zeros.

@@ -7,8 +7,11 @@
 // the point goes, how many fraction digits the exact expansion has (its last significant digit
 // is known, see exactDigitBound) and the fraction-placeholder count.  So the fraction is read
 // where UTecvt left it, the noise run is looked for there, and only the digits that stay are
-// written.  Units after the terminator are not written; nothing reads them.
+// written.  Units after the terminator are left as they happen to be; nothing reads them.
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "digit_steps.h"
 
@@ -70,7 +73,8 @@ inline uint64_t bytesEqual(uint64_t word, uint64_t of) {
 
 // Of such a mask, the bytes where the next kNoiseRun - 1 bytes are marked too.
 inline uint64_t runStarts(uint64_t marked) {
-    return marked & (marked >> 8) & (marked >> 16) & (marked >> 24);
+    const uint64_t pairs = marked & (marked >> 8);  // this byte and the next
+    return pairs & (pairs >> 16);
 }
 static_assert(kNoiseRun == 4, "runStarts looks at four bytes");
 
@@ -113,27 +117,42 @@ inline bool cleanFraction(const Fraction &f, int32_t *kept, bool *roundUp) {
     if (f.length <= kNoiseMinFraction) return true;
     const int32_t run = findNoiseRun(f);
     if (run < 0) return true;
-    if (f.at(run) == '9' && f.at(run - 1) == '9') return false;
+    // Both digits are read without a branch between them: whether the run is of "0"s or of
+    // "9"s changes from value to value, and a mispredicted branch costs more than the read.
+    if ((f.at(run) == '9') & (f.at(run - 1) == '9')) return false;
     *roundUp = f.at(run) == '9';
     *kept = run;
     return true;
 }
 
-// Widens n ASCII digits to UTF-16 units, four at a time: the bytes of a 32-bit load spread to
-// the four 16-bit lanes of a 64-bit word (both targets are little-endian).
-constexpr int32_t kWidenUnits = 4;
+// Widens the n ASCII digits at index `from` of the generated digits to the units at index `to`
+// of the digit text, eight at a time: the eight bytes of one 64-bit load spread to eight 16-bit
+// units (both targets are little-endian).  The n digits are taken in as few blocks as cover
+// them when those stay within both texts (the generated digits with their terminator, the digit
+// text's units), else one by one: a fixed-size block costs less than the branches of a tail
+// loop, whose length changes with every value.  So up to seven units after the n may be written
+// too; each caller writes what follows the digits afterwards, or leaves those units after the
+// terminator, where nothing reads them.
+constexpr int32_t kWidenUnits = 8;
 
-void widenDigits(uint16_t *to, const char *from, int32_t n) {
-    int32_t k = 0;
-    for (; k + kWidenUnits <= n; k += kWidenUnits) {
-        uint32_t bytes;
-        std::memcpy(&bytes, from + k, sizeof bytes);
-        const uint64_t units = uint64_t(bytes & 0xFFu) | uint64_t(bytes & 0xFF00u) << 8 |
-                               uint64_t(bytes & 0xFF0000u) << 16 |
-                               uint64_t(bytes & 0xFF000000u) << 24;
-        std::memcpy(to + k, &units, sizeof units);
+inline void widenBlock(uint16_t *to, const char *from) {
+#ifdef __SSE2__
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from));
+    const __m128i units = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), units);
+#else
+    for (int32_t k = 0; k < kWidenUnits; ++k) to[k] = uint8_t(from[k]);
+#endif
+}
+
+void widenDigits(uint16_t *text, int32_t to, const char *digits, int32_t from, int32_t n) {
+    // The blocks that cover the n digits, when they stay within both texts (almost always).
+    const int32_t covered = (n + kWidenUnits - 1) / kWidenUnits * kWidenUnits;
+    if (from + covered <= kGeneratedDigits + 1 && to + covered <= kDigitTextUnits) {
+        for (int32_t k = 0; k < n; k += kWidenUnits) widenBlock(text + to + k, digits + from + k);
+        return;
     }
-    for (; k < n; ++k) to[k] = uint8_t(from[k]);
+    for (int32_t k = 0; k < n; ++k) text[to + k] = uint8_t(digits[from + k]);
 }
 
 // The scientific text up to its exponent: `point` generated digits, the point and the first
@@ -141,11 +160,10 @@ void widenDigits(uint16_t *to, const char *from, int32_t n) {
 void writeScientificDigits(DigitState &d, const char *digits, int32_t point, int32_t kept,
                            bool roundUp) {
     uint16_t *t = d.text;
-    widenDigits(t, digits, point);
+    widenDigits(t, 0, digits, 0, point);
     t[point] = '.';
-    uint16_t *fraction = t + point + 1;
-    widenDigits(fraction, digits + point, kept);
-    if (roundUp) ++fraction[kept - 1];
+    widenDigits(t, point + 1, digits, point, kept);
+    t[point + kept] += roundUp;
     d.intDigitCount = point;
     d.fracStart = point + 1;
     d.fracDigitCount = kept;
@@ -168,7 +186,8 @@ bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
     FixedFraction f;
     f.zeros = dp > 0 ? 0 : -dp;
     f.digits = g.digits + (dp > 0 ? dp : 0) - f.zeros;
-    f.significant = g.significant > 0 && significantEnd > fracFrom ? significantEnd - fracFrom : 0;
+    const bool hasFraction = (g.significant > 0) & (significantEnd > fracFrom);  // no branch
+    f.significant = int32_t(hasFraction) * (significantEnd - fracFrom);
     // Padded to the placeholder count when the digits do not pass it.
     const int32_t placeholders = s.format.fracPlaceholders;
     f.length = placeholders > 0 && f.significant <= placeholders ? placeholders : f.significant;
@@ -185,7 +204,7 @@ bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
 
     uint16_t *t = s.digits.text;
     if (dp > 0) {
-        widenDigits(t, g.digits, point);
+        widenDigits(t, 0, g.digits, 0, point);
     } else {
         t[0] = '0';
     }
@@ -200,11 +219,11 @@ bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
     t[point] = '.';
     uint16_t *fraction = t + fracFrom;
     if (inPlace) {
-        widenDigits(fraction, f.digits, kept);
+        widenDigits(t, fracFrom, g.digits, dp, kept);
     } else {
         for (int32_t k = 0; k < kept; ++k) fraction[k] = uint8_t(f.at(k));
     }
-    if (roundUp) ++fraction[kept - 1];
+    fraction[kept - 1] += roundUp;
     d.fracStart = fracFrom;
     d.fracDigitCount = kept;
     d.length = fracFrom + kept;

@@ -14,25 +14,17 @@ namespace {
 
 constexpr size_t kCacheLineBytes = 64;
 
-// Tokens are copied in blocks of this many words, each a copy of fixed size.
+// Tokens are copied in blocks of this many words, each a copy of fixed size.  A record holds
+// FMT_MAX_TOKENS words, a multiple of the block, so the last block stays within both records.
 constexpr size_t kTokenBlockWords = 8;
-
-// One block of token words; the sizes are constants after inlining.
-inline void copyTokenBlock(FMTCompiledFormat &to, const FMTCompiledFormat &from, size_t at,
-                           size_t words) {
-    switch (words) {
-        case 8: std::memcpy(&to.tokens[at], &from.tokens[at], 8 * sizeof(uint32_t)); break;
-        case 4: std::memcpy(&to.tokens[at], &from.tokens[at], 4 * sizeof(uint32_t)); break;
-        case 2: std::memcpy(&to.tokens[at], &from.tokens[at], 2 * sizeof(uint32_t)); break;
-        default: to.tokens[at] = from.tokens[at]; break;
-    }
-}
+static_assert(FMT_MAX_TOKENS % kTokenBlockWords == 0, "whole blocks fill a record");
 
 }  // namespace
 
 // Every cached call makes this copy, so it is written as copies of fixed size: a single copy of
 // variable length becomes a string instruction whose start-up costs more than the few dozen
-// bytes of a typical format.
+// bytes of a typical format.  The last block may take words past tokenCount along; nothing
+// reads them.
 void copyRecord(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
     int32_t count = from.tokenCount;
     if (count < 0) count = 0;
@@ -40,17 +32,9 @@ void copyRecord(FMTCompiledFormat &to, const FMTCompiledFormat &from) {
     std::memcpy(&to, &from, kRecordHeaderBytes);
     to.tokenCount = count;
     // The first token word is read even when there are no tokens (a failed walk leaves it 0).
-    size_t words = count > 0 ? size_t(count) : 1;
-    size_t i = 0;
-    for (; i + kTokenBlockWords <= words; i += kTokenBlockWords)
-        copyTokenBlock(to, from, i, kTokenBlockWords);
-    // The rest, fewer than eight words, in halving blocks.
-    for (size_t block = kTokenBlockWords / 2; block > 0; block /= 2) {
-        if (i + block <= words) {
-            copyTokenBlock(to, from, i, block);
-            i += block;
-        }
-    }
+    const size_t words = count > 0 ? size_t(count) : 1;
+    for (size_t i = 0; i < words; i += kTokenBlockWords)
+        std::memcpy(&to.tokens[i], &from.tokens[i], kTokenBlockWords * sizeof(uint32_t));
 }
 
 void notePassedCondition(const FormatState &s, const Condition &c, int32_t nextId,

@@ -102,7 +102,7 @@ struct FormatState {
     NumberRequest req;  // as replaced on entry (context words, reserved)
     int depth;          // sections entered through conditions so far
     int32_t *itemsLeft;  // item reads the whole call may still make (shared by nested sections)
-    FMTCompiledFormat format;  // working copy; tokens beyond tokenCount are not copied
+    FMTCompiledFormat format;  // working copy; tokens beyond tokenCount mean nothing
     FormatFacts facts;         // learned from format (not from the working copy's changes)
     FMTIntlSettings settings;  // zeroed on entry, fetched by digit generation
     DigitState digits;

@@ -53,12 +53,6 @@ uint32_t writeGroupedDigits(uint16_t *o, const uint16_t *digits, int32_t n, uint
     return at;
 }
 
-bool hasDigitUnit(const uint16_t *o, uint32_t from, uint32_t to) {
-    for (uint32_t i = from; i < to; ++i)
-        if (isDigitUnit(o[i])) return true;
-    return false;
-}
-
 }  // namespace
 
 void writePlainFraction(FormatState &s, const ProgramShape &p) {
@@ -77,17 +71,38 @@ void writePlainFraction(FormatState &s, const ProgramShape &p) {
     }
     // Fraction digits while they last, then the fills.
     int32_t fracDigits = w.fracDigitsLeft;
-    for (int32_t i = p.fracFrom; i < p.fracEnd; ++i) {
-        if (fracDigits > 0) {
-            o[n++] = t[read++];
-            --fracDigits;
-        } else if (const uint16_t fill = placeholderFill(tokens[i])) {
-            o[n++] = fill;
+    if (p.fractionFilled) {
+        // Every placeholder writes one unit, so the output moves on by the placeholder count
+        // whatever the digit count, and no write waits for a test of the one before.  The unit
+        // of the digit text read may lie past the digits (and is then not used), but within the
+        // digit text: at most 64 integer digits and the point before at most 64 placeholders.
+        const int32_t places = p.fracEnd - p.fracFrom;
+        for (int32_t k = 0; k < places; ++k) {
+            const uint16_t digit = t[read + k];
+            const uint16_t fill = placeholderFill(tokens[p.fracFrom + k]);
+            o[n + uint32_t(k)] = k < fracDigits ? digit : fill;
+        }
+        n += uint32_t(places);
+        const int32_t shown = fracDigits < places ? fracDigits : places;
+        read += shown;
+        fracDigits -= shown;
+    } else {
+        for (int32_t i = p.fracFrom; i < p.fracEnd; ++i) {
+            if (fracDigits > 0) {
+                o[n++] = t[read++];
+                --fracDigits;
+            } else if (const uint16_t fill = placeholderFill(tokens[i])) {
+                o[n++] = fill;
+            }
         }
     }
     s.out = n;
-    if (p.fracEnd > p.fracFrom && fracDigits > 0) {
-        roundOutput(s, t[read], CarryRoom::kByLayout);
+    if (p.fracEnd > p.fracFrom) {
+        // The digit after the shown fraction rounds it; without one a "0" rounds nothing.  One
+        // test of the digit instead of two, of the count and of the digit: both change with
+        // every value.
+        const uint16_t next = t[read];  // within the digit text: at most its terminator
+        roundOutput(s, fracDigits > 0 ? next : uint16_t('0'), CarryRoom::kByLayout);
         read += fracDigits;
         fracDigits = 0;
     }
@@ -127,12 +142,15 @@ bool writePlainNumber(FormatState &s) {
         if (fill == ' ') w.blankFillEnd = n;
         --fills;
     }
+    // The text before the digits holds a digit when the text in front has one or a "0" fill
+    // was written (and marked the first digit); the sign is not one.
+    const bool digitBefore = p.digitInFront || w.firstDigit != kNoOutputIndex;
     if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
     w.read = intDigits;
     w.intDigitsLeft = 0;
     w.intPlaceholdersLeft = 0;
     const bool roundsHere = f.fracPlaceholders == 0 && w.fracDigitsLeft > 0;
-    if (p.grouped && !roundsHere && !hasDigitUnit(o, w.start, n)) {
+    if (p.grouped && !roundsHere && !digitBefore) {
         // Grouping would start at the first integer digit: the digits go out grouped at once.
         w.grouped = true;
         w.groupStart = n;

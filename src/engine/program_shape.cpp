@@ -4,6 +4,8 @@
 // order, leaves the program to the walk.
 #include "program_shape.h"
 
+#include "token_steps.h"
+
 namespace qv {
 
 namespace {
@@ -40,7 +42,8 @@ ProgramShape recognizeProgram(const FMTCompiledFormat &f) {
     if (count < 0 || count > kPlainMaxTokens) return p;
 
     int32_t i = 0;
-    while (i < count && isPlainText(tokens[i])) ++i;
+    for (; i < count && isPlainText(tokens[i]); ++i)
+        if (isDigitUnit(plainTextUnit(tokens[i]))) p.digitInFront = true;
     p.intFrom = i;
     int32_t thousands = 0;
     for (; i < count; ++i) {
@@ -57,6 +60,9 @@ ProgramShape recognizeProgram(const FMTCompiledFormat &f) {
     if (p.hasPoint) ++i;
     p.fracFrom = i;
     i = p.fracEnd = skipPlaceholders(tokens, i, count);
+    p.fractionFilled = true;
+    for (int32_t k = p.fracFrom; k < p.fracEnd; ++k)
+        if (placeholderFill(tokens[k]) == 0) p.fractionFilled = false;
 
     ProgramRoute route = ProgramRoute::kFixed;
     int32_t expPlaceholders = 0;

@@ -37,6 +37,8 @@ struct ProgramShape {
     bool hasPoint;
     bool grouped;      // a thousands token stands in the integer run
     bool blankInInteger;  // a "?" stands in the integer run (it blanks the digit of 0)
+    bool digitInFront;    // a digit stands in the text in front
+    bool fractionFilled;  // every fraction placeholder shows a fill ("0" or "?", not "#")
 };
 
 // Finds the shape of the compiled record's program; the placeholder counts of the record must

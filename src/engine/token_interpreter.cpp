@@ -250,8 +250,14 @@ void startWalk(FormatState &s) {
     w.inExponent = false;
     w.groupPending = false;
     w.grouped = false;
-    if (s.digits.negative && (f.flags & FMT_FLAG_DIGITS) && !(f.flags & FMT_FLAG_GENERAL))
-        putUnit(s, '-');
+    // The sign of a number with digit placeholders (General writes its own).  Whether there is
+    // one changes from value to value, so the unit is stored either way and counted only for a
+    // negative value: without a sign the next unit, or the terminator, takes its place.  The
+    // walk starts at the front of the output, far below the write bound.
+    constexpr uint32_t kSignFlags = FMT_FLAG_DIGITS | FMT_FLAG_GENERAL;
+    const bool sign = (s.digits.negative != 0) & ((f.flags & kSignFlags) == FMT_FLAG_DIGITS);
+    s.req.output[s.out] = '-';
+    s.out += uint32_t(sign);
 }
 
 void interpretTokens(FormatState &s) {

@@ -113,8 +113,9 @@ TEST(Ecvt, RandomDecimalValuesAgreeWithTheReference) {
     }
 }
 
-// Values on either side of the fast route's limits: integers just below and above 2^64, and
-// fractions of 63, 64 and 65 bits, two limbs, and subnormals of up to 1074 bits.
+// Values on either side of the fast route's limits: integers just below and above 2^64,
+// fractions of 63, 64 and 65 bits, two limbs, and subnormals of up to 1074 bits, and integer
+// parts on either side of 10^8 (printed in one block of eight digits below it).
 TEST(Ecvt, RouteBoundariesAgree) {
     const double values[] = {18446744073709549568.0,  // the largest double below 2^64
                              18446744073709551616.0,  // 2^64
@@ -125,7 +126,8 @@ TEST(Ecvt, RouteBoundariesAgree) {
                              fromParts(9007199254740991, -64), fromParts(9007199254740991, -65),
                              fromParts(9007199254740991, -116), fromParts(9007199254740991, -117),
                              fromParts(12345, -128), fromParts(12345, -129), 5e-324, 1e-310,
-                             2.2250738585072009e-308, 0.5, 0.25, 1.5, 4503599627370495.5};
+                             2.2250738585072009e-308, 0.5, 0.25, 1.5, 4503599627370495.5,
+                             99999999.5, 99999999.999999985, 100000000.5, 12345678.9, 0.1};
     for (double v : values)
         for (int digits = 1; digits <= 255; ++digits) {
             expectRoutesAgree(v, digits);
@@ -144,6 +146,20 @@ TEST(Ecvt, RandomValuesOfEveryMagnitudeAgreeWithTheBigIntegerRoute) {
         if (v == 0 || !std::isfinite(v)) continue;
         expectRoutesAgree(v, 1 + int(rng() % 255));
         expectRoutesAgree(v, 255);
+    }
+}
+
+// Values whose fraction fits one 64-bit limb (binary exponents -64 to -1 of the odd mantissa),
+// the amounts of every day: the one-limb loop, integer parts above and below 10^8, values below
+// one with leading zeros, and cuts at every digit count.
+TEST(Ecvt, RandomOneLimbFractionsAgreeWithTheBigIntegerRoute) {
+    std::mt19937_64 rng(64);
+    for (int i = 0; i < 100000; ++i) {
+        int width = 1 + int(rng() % 53);
+        uint64_t mantissa = (rng() >> (64 - width)) | 1;
+        double v = fromParts(mantissa, -1 - int(rng() % 64));
+        expectRoutesAgree(v, 1 + int(rng() % 255));
+        expectRoutesAgree(-v, 255);
     }
 }
 

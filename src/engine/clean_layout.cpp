@@ -119,7 +119,7 @@ inline bool cleanFraction(const Fraction &f, int32_t *kept, bool *roundUp) {
     if (run < 0) return true;
     // Both digits are read without a branch between them: whether the run is of "0"s or of
     // "9"s changes from value to value, and a mispredicted branch costs more than the read.
-    if ((f.at(run) == '9') & (f.at(run - 1) == '9')) return false;
+    if (int(f.at(run) == '9') & int(f.at(run - 1) == '9')) return false;
     *roundUp = f.at(run) == '9';
     *kept = run;
     return true;
@@ -186,7 +186,7 @@ bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
     FixedFraction f;
     f.zeros = dp > 0 ? 0 : -dp;
     f.digits = g.digits + (dp > 0 ? dp : 0) - f.zeros;
-    const bool hasFraction = (g.significant > 0) & (significantEnd > fracFrom);  // no branch
+    const bool hasFraction = int(g.significant > 0) & int(significantEnd > fracFrom);  // no branch
     f.significant = int32_t(hasFraction) * (significantEnd - fracFrom);
     // Padded to the placeholder count when the digits do not pass it.
     const int32_t placeholders = s.format.fracPlaceholders;

@@ -255,7 +255,7 @@ void startWalk(FormatState &s) {
     // negative value: without a sign the next unit, or the terminator, takes its place.  The
     // walk starts at the front of the output, far below the write bound.
     constexpr uint32_t kSignFlags = FMT_FLAG_DIGITS | FMT_FLAG_GENERAL;
-    const bool sign = (s.digits.negative != 0) & ((f.flags & kSignFlags) == FMT_FLAG_DIGITS);
+    const bool sign = int(s.digits.negative != 0) & int((f.flags & kSignFlags) == FMT_FLAG_DIGITS);
     s.req.output[s.out] = '-';
     s.out += uint32_t(sign);
 }

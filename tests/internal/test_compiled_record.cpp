@@ -230,15 +230,22 @@ TEST(Cache, CompilesOnceAndReusesTheRecord) {
     EXPECT_EQ(local.record.self, 0u);
 }
 
+// A format that shows values below 0 by "00", found through the tag table under `tagKey`, and
+// the others by "0".  Returns the id of its first item and the target's in *target.
+int32_t belowZeroFormat(Store &store, int32_t tagKey, int32_t *target) {
+    *target = store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)});
+    store.tag(*target, FMT_TAG_NUMBER_FORMAT, tagKey);
+    const int32_t id = store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, 0, tagKey);
+    store.doubleValue(0.0);
+    store.format({T(FMT_TOKEN_DIGIT_ZERO)});
+    return id;
+}
+
 TEST(Cache, RecordsKeepTheConditionsTheyPassedOver) {
     Store store;
     const FMTHandle key = 0xC0FFEF;
-    // "00" through the tag table for values below 0; "0" for the others.
-    const int32_t target = store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)});
-    store.tag(target, FMT_TAG_NUMBER_FORMAT, 5);
-    const int32_t id = store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, 0, 5);
-    store.doubleValue(0.0);
-    store.format({T(FMT_TOKEN_DIGIT_ZERO)});
+    int32_t target;
+    const int32_t id = belowZeroFormat(store, 5, &target);
     compile(store, target, key);
 
     Compiled c = compile(store, id, key, 0, 1.0);
@@ -266,11 +273,8 @@ TEST(Cache, RecordsKeepTheConditionsTheyPassedOver) {
 TEST(Cache, AFirstValueThatMeetsAConditionStillCachesTheFormat) {
     Store store;
     const FMTHandle key = 0xC0FFF0;
-    const int32_t target = store.format({T(FMT_TOKEN_DIGIT_ZERO), T(FMT_TOKEN_DIGIT_ZERO)});
-    store.tag(target, FMT_TAG_NUMBER_FORMAT, 6);
-    const int32_t id = store.item(FMT_ITEM_CONDITION, FMT_COND_LESS, 0, 6);
-    store.doubleValue(0.0);
-    store.format({T(FMT_TOKEN_DIGIT_ZERO)});
+    int32_t target;
+    const int32_t id = belowZeroFormat(store, 6, &target);
 
     EXPECT_EQ(compile(store, id, key, 0, -1.0).record.tokenCount, 2);
     const auto *block = static_cast<const qv::CachedFormat *>(UTCacheRetrieve(id, key));

@@ -70,8 +70,8 @@ struct Inflation {
 };
 
 // Inflates on a thread of its own, a few chunks ahead of the sink, so that the sink (the XML
-// parser, or the segmented reader's cutting into runs) has this thread's core to itself.  The chunks change hands whole: the inflating
-// thread swaps a filled buffer for an empty one.
+// parser, or the segmented reader's cutting into runs) has this thread's core to itself.  The
+// chunks change hands whole: the inflating thread swaps a filled buffer for an empty one.
 bool inflateAhead(Inflation &inflation, ByteSink &sink) {
     std::mutex mutex;
     std::condition_variable changed;

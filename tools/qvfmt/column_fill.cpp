@@ -32,8 +32,10 @@ void fillToWidth(const uint16_t *text, size_t count, size_t width, std::vector<u
         i += units;
     }
     if (at == kNoFill || characters >= width) return;
-    std::vector<uint16_t>::iterator where = out.begin() + std::ptrdiff_t(at);
-    for (size_t k = characters; k < width; ++k) where = out.insert(where, fill, fill + fillUnits);
+    // Room for every copy at once, then the copies into it.
+    const size_t padding = (width - characters) * fillUnits;
+    out.insert(out.begin() + std::ptrdiff_t(at), padding, 0);
+    for (size_t k = 0; k < padding; ++k) out[at + k] = fill[k % fillUnits];
 }
 
 }  // namespace qvfmt

@@ -1,5 +1,6 @@
 #include "renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -27,12 +28,9 @@ constexpr int32_t kNoColour = -1;
 constexpr uint32_t kDisplayTypeShift = 16;
 constexpr int32_t kFirstPosition = 1;
 constexpr int32_t kPositionBits = 3;
-// The fill marker as the UTF-8 of a code or a text holds it.
-constexpr char kFillMarkerUtf8[] = "\xEF\xBF\xBF";
-static_assert(kFillMarker == 0xFFFF, "kFillMarkerUtf8 is the UTF-8 of the marker");
-
-bool holdsFillMarker(const char *text, size_t length) {
-    return std::string(text, length).find(kFillMarkerUtf8) != std::string::npos;
+// Whether a code's or a text's units hold the fill marker, which --width would take for a fill.
+bool holdsFillMarker(const std::vector<uint16_t> &units) {
+    return std::find(units.begin(), units.end(), kFillMarker) != units.end();
 }
 
 // Field positions and flags of the fixed date and time types: numeric dates in the order and
@@ -100,7 +98,9 @@ bool Renderer::start(std::string &message) {
         // With a width the fills are marked in the text, to be padded after each call; the
         // listing of --explain shows the code as it is without one.
         const bool marked = o_.width != 0 && !o_.explain;
-        if (marked && holdsFillMarker(o_.format.data(), o_.format.size())) {
+        std::vector<uint16_t> codeUnits;  // a code that is not UTF-8 is the compiler's to refuse
+        if (marked && qv::tools::decodeUtf8(o_.format.data(), o_.format.size(), codeUnits) &&
+            holdsFillMarker(codeUnits)) {
             message = "format code: U+FFFF, which --width marks fills with";
             return false;
         }
@@ -160,7 +160,7 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
 const char *Renderer::renderText(const char *text, size_t length, Utf8Output &out) {
     while (length && text[length - 1] == '\r') --length;
     if (!qv::tools::decodeUtf8(text, length, textUnits_)) return "not valid UTF-8";
-    if (o_.width && holdsFillMarker(text, length)) return "U+FFFF, which --width marks fills with";
+    if (o_.width && holdsFillMarker(textUnits_)) return "U+FFFF, which --width marks fills with";
     size_t room = QVFCTextOutputUnits(program_, textUnits_.size());
     if (room > qv::tools::kMaxTextOutput) return "a text too long for this format";
     if (textOutput_.size() < room + 1) textOutput_.resize(room + 1);

@@ -111,6 +111,12 @@ struct FormatState {
     uint32_t out;  // units written to req.output
 };
 
+// The call shows the spreadsheet's display instead of the engine's rules
+// (FMT_NUMBER_SPREADSHEET_DISPLAY).
+inline bool spreadsheetDisplay(const FormatState &s) {
+    return (s.req.numberOptions & FMT_NUMBER_SPREADSHEET_DISPLAY) != 0;
+}
+
 }  // namespace qv
 
 #endif

@@ -144,6 +144,9 @@ Formats build() {
     f.grouped = groupedTokens(s);
     end(s);
 
+    f.twoDecimals = twoDecimalTokens(s);
+    end(s);
+
     f.scientific = twoDecimalTokens(s);
     token(s, FMT_TOKEN_EXPONENT);
     token(s, FMT_TOKEN_DIGIT_ZERO);

@@ -33,6 +33,7 @@ struct Formats {
     FMTHandle store;
     FMTHandle options;  // en-US settings
     int32_t grouped;       // #,##0.00
+    int32_t twoDecimals;   // 0.00
     int32_t scientific;    // 0.00E+00
     int32_t percent;       // 0%
     int32_t general;       // General

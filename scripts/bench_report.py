@@ -17,15 +17,17 @@ import statistics
 import subprocess
 import sys
 
+from bench_contenders import Contenders
+
 REFERENCE = "Reference/to_chars_fixed_2"
 GROUPED = "FormatNumber/cached/#,##0.00"
-GROUPED_BOUND = 2.0
+GROUPED_BOUND = 1.35
 OTHER_BOUND = 3.0
 TOKEN_BOUND = 1.2 * 32
 THREAD_BOUND = 0.9
 BATCH_BOUND = 20.0
 # Formats of several sections against their first section alone, over the same values.
-SECTIONS_BOUND = 1.25
+SECTIONS_BOUND = 1.15
 FIRST_SECTIONS = {
     "#,##0.00;(#,##0.00)": "#,##0.00",
     '_($* #,##0.00_);_($* (#,##0.00);_($* "-"??_);_(@_)': "_($* #,##0.00_)",
@@ -100,7 +102,8 @@ def stubs():
     return found
 
 
-def explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu, floor):
+def explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu, floor,
+                  contenders):
     """What bounds each target that this run did not meet, from the figures of the same run."""
     add("## Targets not met, and what bounds them")
     add("")
@@ -125,6 +128,8 @@ def explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu
             add(f"- {what}: {measured:.2f}x, bound {bound:g}x.  A value of a later section "
                 f"passes the first section's kept conditions and takes a second cache "
                 f"retrieval and record copy; the rest is the later section's own program.")
+        elif kind in ("rules", "peer"):
+            contenders.explain(add, kind, what, measured, bound)
         elif kind == "tokens":
             add(f"- {what}: {measured:.2f}x, bound {bound:g}x.")
         elif kind == "threads":
@@ -175,6 +180,7 @@ def main():
     _, i386 = load_runs(os.path.join(results, "i386.json"))
     if not x64:
         sys.exit("no x86-64 results")
+    contenders = Contenders(results, x64, i386)
 
     def load(name):
         path = os.path.join(results, name)
@@ -245,9 +251,12 @@ def main():
             ratio_row(f"`{code}` vs its first section `{first}` alone, cached",
                       f"FormatNumber/cached/{code}", f"FormatNumber/cached/{first}",
                       SECTIONS_BOUND, "sections")
-    # The harness case allocates on purpose: it shows that the counter counts.
+        contenders.target_rows(ratio_row)
+    # The harness case allocates on purpose: it shows that the counter counts.  The peer
+    # formatters' allocations are theirs, shown beside them, not the engine's.
     def allocating(runs):
-        return [n for n, f in runs.items() if f["allocs"] > 0 and not n.startswith("Harness/")]
+        return [n for n, f in runs.items()
+                if f["allocs"] > 0 and not n.startswith(("Harness/", "Peers/"))]
 
     def found(runs):
         return ", ".join(f"`{n}` {runs[n]['allocs']:.3g}" for n in allocating(runs)) or "none"
@@ -316,7 +325,9 @@ def main():
         add(f"| qvfmt batch vs the floor program | not measured (qvfmt or the floor program not "
             f"built) | at most {FLOOR_BOUND:.2f}x | not measured | - |")
     add("")
-    explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu, floor)
+    explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu, floor,
+                  contenders)
+    contenders.section(add)
 
     add("## All figures")
     add("")

@@ -13,6 +13,9 @@ QV_PACKAGES+=(libzip-dev libzip-dev:i386 libexpat1-dev libexpat1-dev:i386 zlib1g
               zlib1g-dev:i386)
 # GNU time measures the peak memory of whole processes in scripts/bench.
 QV_PACKAGES+=(time)
+# The peer formatters of the benchmarks, on both targets ({fmt} and ICU; the library links
+# neither), and the locale sources from which scripts/bench makes en_US.UTF-8 with localedef.
+QV_PACKAGES+=(libfmt-dev libfmt-dev:i386 libicu-dev libicu-dev:i386 locales)
 
 qv_ensure_packages() {
   local missing=()

@@ -191,22 +191,29 @@ protected:
     icu::UnicodeString text_;
 };
 
-// A number skeleton of the fluent API, made once for en-US; half-up, as the engine rounds.
-class IcuNumberFormatter final : public UnicodeFormatter {
+// A number skeleton of the fluent API, made once for en-US.  The text stays in the result,
+// which the next call replaces.
+class IcuNumberFormatter final : public Formatter {
 public:
     explicit IcuNumberFormatter(const char *skeleton)
         : formatter_(icu::number::NumberFormatter::forSkeleton(skeleton, status_)
                          .locale(icu::Locale::getUS())) {}
     size_t format(double value) override {
         UErrorCode status = U_ZERO_ERROR;
-        icu::number::FormattedNumber result = formatter_.formatDouble(value, status);
-        text_ = result.toTempString(status);
-        return size_t(text_.length());
+        result_ = formatter_.formatDouble(value, status);
+        return size_t(result_.toTempString(status).length());
+    }
+    std::string text() const override {
+        UErrorCode status = U_ZERO_ERROR;
+        std::string utf8;
+        result_.toTempString(status).toUTF8String(utf8);
+        return utf8;
     }
 
 private:
     UErrorCode status_ = U_ZERO_ERROR;
     icu::number::LocalizedNumberFormatter formatter_;
+    icu::number::FormattedNumber result_;
 };
 
 // A DecimalFormat pattern with en-US symbols and half-up rounding.

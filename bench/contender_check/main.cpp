@@ -9,6 +9,7 @@
 //                                      --collect-atstart=no)
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,14 +34,22 @@ const std::vector<double> kSampleAmounts = {0.125,     1.005,       -0.004,     
 const std::vector<double> kSampleDays = {1.5, 59.75, 61.0, 25569.0, 45658.604166666664,
                                          73050.9995};
 
+// Contenders that wrote nothing for some value: a set-up that failed (ICU without its data, a
+// locale that did not load) would otherwise show as a peer that differs everywhere.
+std::vector<std::string> gSilent;
+
 std::vector<std::string> textsOf(const Contender &c, const std::vector<double> &values) {
     std::unique_ptr<Formatter> f = c.make();
     std::vector<std::string> texts;
     texts.reserve(values.size());
+    bool silent = false;
     for (double v : values) {
         f->format(v);
         texts.push_back(f->text());
+        silent = silent || texts.back().empty();
     }
+    if (silent && std::find(gSilent.begin(), gSilent.end(), c.benchmark) == gSilent.end())
+        gSilent.push_back(c.benchmark);
     return texts;
 }
 
@@ -232,7 +241,9 @@ int outputs(const char *path) {
         json << "]}";
     }
     json << "\n]}\n";
-    return json ? 0 : 1;
+    for (const std::string &name : gSilent)
+        std::cerr << "qv_contenders: " << name << " wrote no text for some values\n";
+    return json && gSilent.empty() ? 0 : 1;
 }
 
 // One pass over the value set per contender, after one pass that warms it up; under callgrind

@@ -4,7 +4,9 @@
 
 namespace qvbench {
 
-const RuleSet kRuleSets[2] = {{"engine", 0}, {"spreadsheet", FMT_NUMBER_SPREADSHEET_DISPLAY}};
+const RuleSet kRuleSets[2] = {{"engine", "engine rules", 0},
+                              {"spreadsheet", "spreadsheet display",
+                               FMT_NUMBER_SPREADSHEET_DISPLAY}};
 
 const std::vector<double> &valueSet(ValueSet set) {
     return set == ValueSet::Amounts ? amounts() : serialDates();
@@ -81,7 +83,7 @@ std::vector<Contender> build() {
         for (const RuleSet &rules : kRuleSets) {
             if (c.values == ValueSet::SerialDates && rules.numberOptions) continue;
             all.push_back(makeContender<Ours>(ourBenchmark(rules, c.code),
-                                              std::string("ours, ") + rules.name + " rules",
+                                              std::string("ours, ") + rules.label,
                                               c.values, c.format, rules.numberOptions));
         }
     }

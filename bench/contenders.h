@@ -43,7 +43,8 @@ struct Contender {
 
 // The engine's rule sets, by the numberOptions bit that selects them.
 struct RuleSet {
-    const char *name;  // "engine" or "spreadsheet"
+    const char *name;   // "engine" or "spreadsheet", in the benchmark names
+    const char *label;  // "engine rules" or "spreadsheet display"
     int32_t numberOptions;
 };
 extern const RuleSet kRuleSets[2];

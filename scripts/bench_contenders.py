@@ -139,7 +139,10 @@ class Contenders:
             "(874500 is a tie: `8.74e+05`; -90124.185 is stored as -90124.184999999998: "
             "`-90124.18`); the engine, like ICU with half-up rounding, shows both as the "
             "decimal numbers they stand for rounded half away from zero (`8.75E+05`, "
-            "`-90,124.19`).  Values are written as the shortest text that reads back as them.")
+            "`-90,124.19`).  The date contenders turn a day number into `time_t` as a user "
+            "does, from 25569 (1 January 1970), so the days before 1 March 1900 come out a day "
+            "early: day numbers count a 29 February 1900 that the calendar did not have.  "
+            "Values are written as the shortest text that reads back as them.")
         add("")
         cases32 = {c["code"]: c for c in (self.outputs32 or {}).get("cases", [])}
         for case in self.outputs.get("cases", []):

@@ -79,12 +79,17 @@ int32_t scientificShift(int32_t exponent, int32_t intPlaceholders) {
 void layOutFixed(FormatState &s, const GeneratedDigits &g) {
     uint16_t *t = s.digits.text;
     const int32_t dp = g.decimalPosition;
+    const bool sheet = spreadsheetDisplay(s);
     int32_t point;
     int32_t offset;  // generated digit j stands at index offset + j
     if (dp > 0) {
         point = minOf(dp, kMaxFixedIntDigits);
         for (int32_t i = 0; i < point; ++i) t[i] = uint16_t(digitAt(g, i));
         offset = 1;
+    } else if (sheet) {
+        // No integer digit: a "0" shows only where a "0" placeholder asks for one.
+        point = 0;
+        offset = 1 - dp;  // "." and -dp zeros come first
     } else {
         t[0] = '0';
         point = 1;
@@ -102,7 +107,7 @@ void layOutFixed(FormatState &s, const GeneratedDigits &g) {
     const int32_t last = trimTrailingZeros(t, written, point);
     const int32_t placeholders = s.format.fracPlaceholders;
     int32_t end;
-    if (placeholders > 0 && last - point <= placeholders)
+    if (!sheet && placeholders > 0 && last - point <= placeholders)
         end = point + 1 + placeholders;  // padded to the placeholder count
     else if (last > point)
         end = last + 1;

@@ -36,8 +36,32 @@ struct GeneratedDigits {
 // most kGeneratedDigits; 0 for the value 0).
 int32_t exactDigitBound(double value, int32_t decimalPosition);
 
+// The spreadsheet's display shows at most this many significant digits: the value is rounded to
+// them before anything else, and the digits after the 15th show as "0".
+constexpr int32_t kShownSignificantDigits = 15;
+
+// The digits the spreadsheet's display works from: the value's first digits, rounded half up,
+// "0" from `significant` on (up to the buffer's end).
+struct ShownDigits {
+    char digits[kShownSignificantDigits + 1];
+    int32_t significant;      // digits up to the last one that is not "0"; 0 for the value 0
+    int32_t decimalPosition;  // value = 0.d1d2... * 10^decimalPosition
+
+    GeneratedDigits generated() const { return {digits, significant, decimalPosition}; }
+};
+
+// The first kShownSignificantDigits of UTecvt's digits, rounded half up at the next one.
+ShownDigits shownDigits(const char *generated, int32_t decimalPosition);
+
+// Rounds half up to the first `keep` digits (at most kShownSignificantDigits; none or fewer
+// round to 0 or to a "1" one place up).  A carry out of the first digit gives "1" with the
+// decimal position one higher.
+void roundShownDigits(ShownDigits &d, int32_t keep);
+
 // Step 6: the digit text in fixed or scientific layout, cut and trimmed; sets
 // intDigitCount, fracStart, fracDigitCount, expValue and leaves the end in s.digits.length.
+// Under the spreadsheet's display the fixed layout writes no "0" for an integer part of 0 and
+// does not pad the fraction to the placeholders (the placeholders show their own fills).
 void layOutFixed(FormatState &s, const GeneratedDigits &g);
 void layOutScientific(FormatState &s, const GeneratedDigits &g);
 
@@ -72,6 +96,10 @@ void appendExponentText(FormatState &s);
 
 // Step 10: the General text in the output; returns the units written.
 int32_t writeGeneralText(FormatState &s);
+
+// Step 10 under the spreadsheet's display: the General text of a standard-width column, from
+// the value's digits rounded to kShownSignificantDigits; returns the units written.
+int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &d);
 
 }  // namespace qv
 

@@ -40,10 +40,14 @@ int32_t exactDigitBound(double value, int32_t decimalPosition);
 // them before anything else, and the digits after the 15th show as "0".
 constexpr int32_t kShownSignificantDigits = 15;
 
+// The room of ShownDigits: the digits and as many "0"s again, so that a block of 16 read from
+// any digit on stays within it.
+constexpr int32_t kShownDigitRoom = 32;
+
 // The digits the spreadsheet's display works from: the value's first digits, rounded half up,
-// "0" from `significant` on (up to the buffer's end).
+// and "0" from `significant` to the end of the room.
 struct ShownDigits {
-    char digits[kShownSignificantDigits + 1];
+    alignas(16) char digits[kShownDigitRoom];
     int32_t significant;      // digits up to the last one that is not "0"; 0 for the value 0
     int32_t decimalPosition;  // value = 0.d1d2... * 10^decimalPosition
 
@@ -72,6 +76,11 @@ constexpr int32_t kFixedLayout = 0;
 // the scientific layout's scientificGroup (the exponent a multiple of it, the mantissa 1 to that
 // many integer digits), or kFixedLayout.
 void cleanNoise(DigitState &d, int32_t mantissaGroup);
+
+// Step 6 under the spreadsheet's display, for a value of fewer than 10^16 (there is no noise
+// to clean): the text and counts of layOutFixed.  Returns false, for layOutFixed to do the
+// work, when the value is larger or below 10^-16.
+bool layOutShownFixed(FormatState &s, const ShownDigits &d);
 
 // Steps 6 and 7 at once for the fixed layout of a value whose digits need no bound of the digit
 // text (integer digits among the generated ones, the last significant digit before the trim's

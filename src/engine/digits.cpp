@@ -131,16 +131,22 @@ bool generateShownDigits(FormatState &s, const GeneratedDigits &g, int32_t *resu
     const uint32_t flags = s.format.flags;
     ShownDigits d = shownDigits(g.digits, g.decimalPosition);
     if ((flags & FMT_FLAG_PERCENT) && s.req.value != 0.0) d.decimalPosition += kPercentShift;
+    const bool general = (flags & FMT_FLAG_GENERAL) != 0;
+    if (general && s.format.tokenCount < 2) {
+        // The General text is the whole result: no token reads the digit text.
+        fetchIntlSettings(s);
+        *result = writeSheetGeneralText(s, d);
+        return true;
+    }
     if (useScientific(flags, d.decimalPosition)) {
         layOutScientific(s, d.generated());
     } else {
-        if (!(flags & FMT_FLAG_GENERAL))
-            roundShownDigits(d, d.decimalPosition + s.format.fracPlaceholders);
-        layOutFixed(s, d.generated());
+        if (!general) roundShownDigits(d, d.decimalPosition + s.format.fracPlaceholders);
+        if (!layOutShownFixed(s, d)) layOutFixed(s, d.generated());
     }
     appendExponentText(s);
     fetchIntlSettings(s);
-    if (!(flags & FMT_FLAG_GENERAL)) return false;
+    if (!general) return false;
     return finishGeneral(s, writeSheetGeneralText(s, d), result);
 }
 

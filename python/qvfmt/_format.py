@@ -115,7 +115,7 @@ class _ThreadState:
         # its own with the value divided by its scale.
         format_id = self.placement.formatId
         if self.program.scales:
-            _C.QVFCScaleValue(self.program.handle, value, self.scaled_ref)
+            _C.QVFCScaleValueFor(self.program.handle, value, number_options, self.scaled_ref)
             format_id += self.scaled.firstItem
             value = self.scaled.value
         self.colour.value = _NO_COLOUR

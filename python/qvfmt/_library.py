@@ -76,8 +76,8 @@ _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
                                                        ctypes.c_size_t, ctypes.c_char_p,
                                                        ctypes.c_size_t]),
     "QVFCSectionScale": ("qv_formatcode", ctypes.c_double, [ctypes.c_void_p, _i32]),
-    "QVFCScaleValue": ("qv_formatcode", _i32, [ctypes.c_void_p, ctypes.c_double,
-                                               ctypes.POINTER(QVFCScaledValue)]),
+    "QVFCScaleValueFor": ("qv_formatcode", _i32, [ctypes.c_void_p, ctypes.c_double, _i32,
+                                                  ctypes.POINTER(QVFCScaledValue)]),
     "QVFCWrite": ("qv_formatcode", _i32, [ctypes.c_void_p, Handle, _i32, _i32,
                                           ctypes.POINTER(QVFCPlacement)]),
 }

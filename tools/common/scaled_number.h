@@ -56,7 +56,7 @@ inline int32_t formatScaledNumber(const NumberTarget &target, const QVFormatCode
                                   int32_t formatId, double value, uint16_t *units,
                                   int32_t *colour) {
     QVFCScaledValue scaled;
-    QVFCScaleValue(program, value, &scaled);
+    QVFCScaleValueFor(program, value, target.numberOptions, &scaled);
     int32_t attribute = 0;
     return FMTFormatNumber(target.context, 0, units, kNumberCapacity, formatId + scaled.firstItem,
                            scaled.value, target.dayOffset, target.dateOptions,

@@ -137,8 +137,10 @@ void layOutScientific(FormatState &s, const GeneratedDigits &g) {
         copyFraction(t, g, fracFrom, written, 0, 1);
     }
     const int32_t last = trimTrailingZeros(t, written, point);
-    // Without a fraction digit one stays, so that the text reads "1.0E+03".
-    const int32_t end = last > point ? last + 1 : point + 2;
+    // Without a fraction digit one stays, so that the text reads "1.0E+03"; under the
+    // spreadsheet's display the placeholders show their own fills ("1.E+03" for "0.##E+00").
+    const int32_t bare = spreadsheetDisplay(s) ? point : point + 2;
+    const int32_t end = last > point ? last + 1 : bare;
     fillZeros(t, written, end);
     keepCounts(s.digits, point, end);
     s.digits.expValue = exponent;

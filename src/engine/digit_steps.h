@@ -65,7 +65,8 @@ void roundShownDigits(ShownDigits &d, int32_t keep);
 // Step 6: the digit text in fixed or scientific layout, cut and trimmed; sets
 // intDigitCount, fracStart, fracDigitCount, expValue and leaves the end in s.digits.length.
 // Under the spreadsheet's display the fixed layout writes no "0" for an integer part of 0 and
-// does not pad the fraction to the placeholders (the placeholders show their own fills).
+// does not pad the fraction to the placeholders, and the scientific layout keeps no "0" for a
+// mantissa without fraction digits (the placeholders show their own fills).
 void layOutFixed(FormatState &s, const GeneratedDigits &g);
 void layOutScientific(FormatState &s, const GeneratedDigits &g);
 

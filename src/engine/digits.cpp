@@ -139,6 +139,13 @@ bool generateShownDigits(FormatState &s, const GeneratedDigits &g, int32_t *resu
         return true;
     }
     if (useScientific(flags, d.decimalPosition)) {
+        if (!general) {
+            // The mantissa, rounded to the fraction placeholders after the point the grouping
+            // puts; a carry gives "1", whose layout raises the exponent.
+            const int32_t exponent = s.req.value != 0.0 ? d.decimalPosition - 1 : 0;
+            const int32_t point = scientificShift(exponent, s.format.intPlaceholders) + 1;
+            roundShownDigits(d, point + s.format.fracPlaceholders);
+        }
         layOutScientific(s, d.generated());
     } else {
         if (!general) roundShownDigits(d, d.decimalPosition + s.format.fracPlaceholders);

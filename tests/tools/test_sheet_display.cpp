@@ -95,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"0.##", 0.996, "1."}, Case{"#.##", -0.5, "-.5"}, Case{"#,##0.00", 0.5, "0.50"},
         Case{"#,##0.00", -1234.5, "-1,234.50"}, Case{"0.00", 3.14159, "3.14"},
         Case{"#,##0.##", 1234567.891, "1,234,567.89"},
-        Case{"0\"5\"0", 99.5, "1050"}));
+        Case{"0\"5\"0", 99.5, "1050"},
+        // The mantissa is rounded to its fraction placeholders first too.
+        Case{"0.##E+00", 1.999, "2.E+00"}, Case{"0.0#E+00", 12345, "1.23E+04"},
+        Case{"##0.##E+0", 999.996, "1.E+3"}, Case{"0.00E+00", 9.996, "1.00E+01"},
+        Case{"#.##E+00", 0.5, "5.E-01"}, Case{"0.00E+00", 0, "0.00E+00"}));
 
 // Sections chosen by "<" or "<=" show a negative value without its sign.
 INSTANTIATE_TEST_SUITE_P(

@@ -203,7 +203,8 @@ expect "conditions pass the signed value (engine rules)" $'-5\n50' \
 expect "the spreadsheet's display by default" $'11.66666667\n1.23457E+11\n1.' \
   "$("$q" General 11.666666666666666 123456789012; "$q" '0.##' 1; "$q" '#,###' 0)"
 expect "--engine-rules: the engine's own" $'11.66667\n123456789012\n1.00\n0' \
-  "$("$q" --engine-rules General 11.666666666666666 123456789012; "$q" --engine-rules '0.##' 1; "$q" --engine-rules '#,###' 0)"
+  "$("$q" --engine-rules General 11.666666666666666 123456789012
+     "$q" --engine-rules '0.##' 1; "$q" --engine-rules '#,###' 0)"
 expect "--explain names the rule set" "numbers shown by: engine rules (--engine-rules)" \
   "$("$q" --engine-rules --explain '0.00' | tail -1)"
 expect "a scaled section chosen by < shows no minus sign either" $'neg 7.7M\n-neg 7.7M' \

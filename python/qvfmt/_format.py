@@ -258,12 +258,13 @@ class Format:
 
     def explain(self) -> str:
         """A listing of the items the code compiled to: one line each, with the token names and
-        the columns they came from."""
+        the columns they came from; the last line names the rule set, as qvfmt --explain does."""
         handle, utf8 = self._program.handle, self._program.utf8
         size = _C.QVFCExplain(handle, utf8, len(utf8), None, 0) + 1
         buffer = ctypes.create_string_buffer(size)
         _C.QVFCExplain(handle, utf8, len(utf8), buffer, size)
-        return buffer.value.decode("utf-8", "replace")
+        rules = "spreadsheet display" if self._rules == "spreadsheet" else "engine rules"
+        return buffer.value.decode("utf-8", "replace") + f"numbers shown by: {rules}\n"
 
 
 def format(code: str, value: Union[Value, str], *, locale: str = "en-US",

@@ -172,6 +172,8 @@ def test_explain_lists_the_items():
     listing = qvfmt.Format("#,##0.00;[Red]-0").explain()
     assert listing.startswith("format code: #,##0.00;[Red]-0")
     assert "thousands grouping" in listing and "column 2" in listing
+    assert listing.endswith("numbers shown by: spreadsheet display\n")
+    assert qvfmt.Format("0", rules="engine").explain().endswith("numbers shown by: engine rules\n")
 
 
 def test_threads_each_format_with_their_own_state():

@@ -2,8 +2,8 @@
 // sign the text has at most 11 characters.  Two forms compete: the fixed form, rounded to the
 // decimals that fit beside the integer part (it cannot be used once the integer part alone
 // needs more than 11 digits), and the scientific form, its mantissa rounded to at most five
-// decimals.  The one that shows more significant digits wins, the fixed form on a tie; each
-// drops its trailing fraction zeros and a bare point.  So 2/3 is "0.666666667", 123456789012
+// decimals.  The one that shows more significant digits of the value wins, the fixed form on a
+// tie; each drops its trailing fraction zeros and a bare point.  So 2/3 is "0.666666667", 123456789012
 // "1.23457E+11", 1.2E-09 "1.2E-09" and 0.000000001 "0.000000001".
 #include "core/bounded_output.h"
 #include "digit_steps.h"
@@ -73,7 +73,12 @@ int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
     ShownDigits scientific = shown;
     roundShownDigits(scientific, 1 + kMantissaDecimals);
 
-    if (fixedFits && fixed.significant >= scientific.significant)
+    // The digits of the value each form shows.  A rounding that carried into a new first digit
+    // shows none of them: 5E-10 would be "0.000000001", twice the value, so "5E-10" wins.
+    const int32_t fixedShows = fixed.decimalPosition == dp ? fixed.significant : 0;
+    const int32_t scientificShows =
+        scientific.decimalPosition == dp ? scientific.significant : 0;
+    if (fixedFits && fixedShows >= scientificShows)
         putFixed(o, fixed, separator);
     else
         putScientific(o, scientific, separator);

@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"General", 9999999999.6, "10000000000"},
         Case{"General", 0.99999999999, "1"},
         Case{"General", 9.999999e-10, "0.000000001"},
+        // A fixed form rounded up to a new first digit shows none of the value's digits.
+        Case{"General", 5e-10, "5E-10"}, Case{"General", -7e-10, "-7E-10"},
+        Case{"General", 4e-10, "4E-10"},
         Case{"General", 1.7976931348623157e308, "1.79769E+308"},
         Case{"General", 5e-324, "4.94066E-324"},
         // General among other tokens uses the same text.

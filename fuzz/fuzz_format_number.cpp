@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint8_t offsets = in.u8();
     r.dayOffset = offsets < 0x80 ? 2415020u : offsets < 0xC0 ? 0u : in.u32();
     r.dateOptions = in.i32();
-    r.numberOptions = in.i32();
+    r.numberOptions = in.i32();  // any bits: one-digit exponents, the spreadsheet display
     r.attributeIn = in.i32();
     r.reserved = in.flag() ? 0 : in.i32();
     uint8_t modes = in.u8();

@@ -226,9 +226,11 @@ typedef struct FMTIntlSettings {
 #define FMT_NUMBER_ONE_EXPONENT_DIGIT 0x2
 /* numberOptions bit 2: spreadsheet display.  The call shows the value as a desktop spreadsheet
  * shows it in a cell, instead of by the engine's own rules: General fits 11 characters, at most
- * 15 significant digits, optional digits that show nothing, fractions padded with blanks.  The
- * compiled format and its cache entry are the same for both rule sets; the bit changes only the
- * run.  Clear (the default), every result is the engine's, as before the bit existed. */
+ * 15 significant digits, optional digits that show nothing, fractions padded with blanks, and
+ * sections chosen by a "<" or "<=" condition show no minus sign.  (FMTFormatText shows texts and
+ * takes no such bit.)  The compiled format and its cache entry are the same for both rule sets;
+ * the bit changes only the run.  Clear (the default), every result is the engine's, as before
+ * the bit existed. */
 #define FMT_NUMBER_SPREADSHEET_DISPLAY 0x4
 /* dateOptions bit 0: the 1900 leap-day compensation */
 #define FMT_DATE_1900_LEAP_DAY 0x1

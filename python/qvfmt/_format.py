@@ -30,6 +30,9 @@ _NO_COLOUR = -1
 _COLOUR_NAMES = ("Black", "White", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan")
 # The locales the option library has settings for, and the language of their names.
 _LANGUAGES = {"en-US": b"en", "de-DE": b"de"}
+# The rule sets numbers are shown by: as the spreadsheet displays them, or the engine's own.
+_RULES = {"spreadsheet": lib.FMT_NUMBER_ONE_EXPONENT_DIGIT | lib.FMT_NUMBER_SPREADSHEET_DISPLAY,
+          "engine": lib.FMT_NUMBER_ONE_EXPONENT_DIGIT}
 
 
 class FormatError(ValueError):
@@ -106,17 +109,18 @@ class _ThreadState:
                                           ctypes.byref(self.placement)) != 0:
             raise MemoryError("the chunk store refused the format")
 
-    def number(self, value: float, day_offset: int, date_options: int) -> str:
+    def number(self, value: float, day_offset: int, date_options: int,
+               number_options: int) -> str:
         # Trailing-comma scaling: the section is chosen by the value itself, then formatted on
         # its own with the value divided by its scale.
         format_id = self.placement.formatId
         if self.program.scales:
-            _C.QVFCScaleValue(self.program.handle, value, self.scaled_ref)
+            _C.QVFCScaleValueFor(self.program.handle, value, number_options, self.scaled_ref)
             format_id += self.scaled.firstItem
             value = self.scaled.value
         self.colour.value = _NO_COLOUR
         n = _C.FMTFormatNumber(None, self.store, self.output, _CAPACITY, format_id, value,
-                               day_offset, date_options, lib.FMT_NUMBER_ONE_EXPONENT_DIGIT,
+                               day_offset, date_options, number_options,
                                self.attribute_ref, self.colour_ref, 0, self.digits, 0,
                                self.options)
         return ctypes.string_at(self.output, 2 * max(n, 0)).decode(_UTF16, "surrogatepass")
@@ -158,13 +162,21 @@ class Format:
     datetime.datetime, datetime.time and datetime.timedelta (dates and times as serial day
     numbers of `date_system`, 1900 or 1904), or str, which goes through the code's text
     section (and is shown as it is when the code has none).  `locale` is "en-US" or "de-DE":
-    separators, currency, AM/PM texts, and the names of months and days.  A Format may be used
+    separators, currency, AM/PM texts, and the names of months and days.  `rules` is
+    "spreadsheet" (numbers as the spreadsheet displays them: General in 11 characters, 15
+    significant digits, optional digits that show nothing) or "engine" (the library's own
+    rules).  A Format may be used
     from many threads at once: each thread formats through a store and settings of its own.
     """
 
-    def __init__(self, code: str, *, locale: str = "en-US", date_system: int = 1900) -> None:
+    def __init__(self, code: str, *, locale: str = "en-US", date_system: int = 1900,
+                 rules: str = "spreadsheet") -> None:
         if not isinstance(code, str):
             raise TypeError(f"a format code is a str, not {type(code).__name__}")
+        if rules not in _RULES:
+            raise ValueError(f"rules is \"spreadsheet\" or \"engine\", not {rules!r}")
+        self._rules = rules
+        self._number_options = _RULES[rules]
         if date_system not in DATE_SYSTEMS:
             raise ValueError(f"date_system is 1900 or 1904, not {date_system!r}")
         self._language = _LANGUAGES.get(locale)
@@ -186,6 +198,11 @@ class Format:
     def code(self) -> str:
         """The format code."""
         return self._program.code
+
+    @property
+    def rules(self) -> str:
+        """The rule set numbers are shown by: "spreadsheet" or "engine"."""
+        return self._rules
 
     @property
     def locale(self) -> str:
@@ -212,7 +229,7 @@ class Format:
         if isinstance(value, str):
             return state.text(value)
         return state.number(to_number(value, self._date_system), self._day_offset,
-                            self._date_options)
+                            self._date_options, self._number_options)
 
     def format(self, value: Union[Value, str]) -> str:
         """The display text of `value`.  TypeError for a value of another type, ValueError
@@ -241,16 +258,17 @@ class Format:
 
     def explain(self) -> str:
         """A listing of the items the code compiled to: one line each, with the token names and
-        the columns they came from."""
+        the columns they came from; the last line names the rule set, as qvfmt --explain does."""
         handle, utf8 = self._program.handle, self._program.utf8
         size = _C.QVFCExplain(handle, utf8, len(utf8), None, 0) + 1
         buffer = ctypes.create_string_buffer(size)
         _C.QVFCExplain(handle, utf8, len(utf8), buffer, size)
-        return buffer.value.decode("utf-8", "replace")
+        rules = "spreadsheet display" if self._rules == "spreadsheet" else "engine rules"
+        return buffer.value.decode("utf-8", "replace") + f"numbers shown by: {rules}\n"
 
 
 def format(code: str, value: Union[Value, str], *, locale: str = "en-US",
-           date_system: int = 1900) -> str:
+           date_system: int = 1900, rules: str = "spreadsheet") -> str:
     """The display text of `value` through the format code `code` (compiled for this call; use
     Format to format many values through one code)."""
-    return Format(code, locale=locale, date_system=date_system).format(value)
+    return Format(code, locale=locale, date_system=date_system, rules=rules).format(value)

@@ -23,6 +23,7 @@ LIBRARY_DIR_VARIABLE = "QVFMT_LIBRARY_DIR"
 FMT_OPTION_INTL = 338681
 FMT_INTL_SETTINGS_SIZE = 40
 FMT_NUMBER_ONE_EXPONENT_DIGIT = 0x2
+FMT_NUMBER_SPREADSHEET_DISPLAY = 0x4
 FMT_DATE_1900_LEAP_DAY = 0x1
 FMT_TEXT_APPLY_FORMAT = 0x2
 FMT_DIGIT_TEXT_UNITS = 263
@@ -75,8 +76,8 @@ _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
                                                        ctypes.c_size_t, ctypes.c_char_p,
                                                        ctypes.c_size_t]),
     "QVFCSectionScale": ("qv_formatcode", ctypes.c_double, [ctypes.c_void_p, _i32]),
-    "QVFCScaleValue": ("qv_formatcode", _i32, [ctypes.c_void_p, ctypes.c_double,
-                                               ctypes.POINTER(QVFCScaledValue)]),
+    "QVFCScaleValueFor": ("qv_formatcode", _i32, [ctypes.c_void_p, ctypes.c_double, _i32,
+                                                  ctypes.POINTER(QVFCScaledValue)]),
     "QVFCWrite": ("qv_formatcode", _i32, [ctypes.c_void_p, Handle, _i32, _i32,
                                           ctypes.POINTER(QVFCPlacement)]),
 }

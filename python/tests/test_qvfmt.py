@@ -34,6 +34,11 @@ AGREEMENT = [
     ('_($* #,##0.00_);_($* (#,##0.00);_($* "-"??_);_(@_)', [], ["1234.5", "-1234.5", "0"],
      [1234.5, -1234.5, 0]),
     ("General", [], ["123456789012", "0.1", "-1e-20"], [123456789012, 0.1, -1e-20]),
+    # The spreadsheet's display by default; rules="engine" is qvfmt --engine-rules.
+    ("General", ["--engine-rules"], ["123456789012", "11.666666666666666"],
+     [123456789012, 11.666666666666666]),
+    ("[<-25]0;#,##0.##", [], ["2.5", "0", "-30"], [2.5, 0, -30]),
+    ("[<-25]0;#,##0.##", ["--engine-rules"], ["2.5", "0", "-30"], [2.5, 0, -30]),
     ("yyyy-mm-dd hh:mm:ss", [], ["2004-01-05T13:07:09", "1900-03-01", "13:07"],
      [dt(2004, 1, 5, 13, 7, 9), date(1900, 3, 1), time(13, 7)]),
     ("dddd, d. mmmm yyyy", ["--locale", "de-DE"], ["2004-01-05", "2024-02-29"],
@@ -59,14 +64,15 @@ def test_agrees_with_qvfmt(qvfmt_tool, code, options, texts, values):
     shown = qvfmt_tool("--color", *options, code, *texts)
     locale = options[1] if "--locale" in options else "en-US"
     system = int(options[1]) if "--date-system" in options else 1900
-    f = qvfmt.Format(code, locale=locale, date_system=system)
+    rules = "engine" if "--engine-rules" in options else "spreadsheet"
+    f = qvfmt.Format(code, locale=locale, date_system=system, rules=rules)
     expected_texts = [line.split("\t", 1)[1] for line in shown]
     expected_colours = [None if line.split("\t")[0] == "-" else line.split("\t")[0]
                         for line in shown]
     assert f.format_many(values) == expected_texts
     assert [f.format(v) for v in values] == expected_texts
-    assert [qvfmt.format(code, v, locale=locale, date_system=system) for v in values] == \
-        expected_texts
+    assert [qvfmt.format(code, v, locale=locale, date_system=system, rules=rules)
+            for v in values] == expected_texts
     assert [f.color(v) for v in values] == expected_colours
 
 
@@ -154,7 +160,7 @@ def test_values_beyond_doubles_raise_value_error(value):
 
 
 @pytest.mark.parametrize("arguments", [{"locale": "fr-FR"}, {"date_system": 1901},
-                                       {"locale": "de"}])
+                                       {"locale": "de"}, {"rules": "Engine"}])
 def test_unknown_settings_raise_value_error(arguments):
     with pytest.raises(ValueError):
         qvfmt.Format("0", **arguments)
@@ -166,6 +172,8 @@ def test_explain_lists_the_items():
     listing = qvfmt.Format("#,##0.00;[Red]-0").explain()
     assert listing.startswith("format code: #,##0.00;[Red]-0")
     assert "thousands grouping" in listing and "column 2" in listing
+    assert listing.endswith("numbers shown by: spreadsheet display\n")
+    assert qvfmt.Format("0", rules="engine").explain().endswith("numbers shown by: engine rules\n")
 
 
 def test_threads_each_format_with_their_own_state():

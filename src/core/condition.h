@@ -33,6 +33,15 @@ inline bool conditionHolds(int32_t op, double value, double bound) {
     }
 }
 
+// Whether the section a condition chooses gets the signed value.  Under the spreadsheet's
+// display a section chosen by "<" or "<=" shows a negative value without its minus sign, as
+// the section of negative values does (the spreadsheet takes such a section for one written
+// for values below its bound); the other operators keep the sign the condition asks for.
+inline bool passesSigned(int32_t op, bool passSigned, bool spreadsheetDisplay) {
+    const bool below = op == FMT_COND_LESS || op == FMT_COND_LESS_EQUAL;
+    return passSigned && !(spreadsheetDisplay && below);
+}
+
 // The value a condition hands on: the value itself, or its absolute value.
 inline double passedValue(bool passSigned, double value) {
     return passSigned ? value : (value < 0 ? -value : value);

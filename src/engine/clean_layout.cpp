@@ -230,6 +230,46 @@ bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
     return true;
 }
 
+// The shown digits are "0" from the last significant one to the end of their room, so the
+// integer part and the fraction are each one block of 16 widened, whatever their lengths: up to
+// 16 integer digits, then the point and up to 15 fraction digits; below 1 the point, up to 16
+// "0"s and the digits.  Units after the text's end are written too and left there.
+bool layOutShownFixed(FormatState &s, const ShownDigits &d) {
+    constexpr int32_t kBlockUnits = 16;
+    const int32_t dp = d.decimalPosition;
+    if (dp > kBlockUnits || dp < -kBlockUnits) return false;
+    uint16_t *t = s.digits.text;
+    DigitState &ds = s.digits;
+    ds.expValue = 0;
+    if (dp > 0) {
+        widenBlock(t, d.digits);
+        widenBlock(t + kWidenUnits, d.digits + kWidenUnits);
+        const int32_t fraction = d.significant > dp ? d.significant - dp : 0;
+        t[dp] = '.';
+        widenBlock(t + dp + 1, d.digits + dp);
+        widenBlock(t + dp + 1 + kWidenUnits, d.digits + dp + kWidenUnits);
+        ds.intDigitCount = dp;
+        ds.fracStart = fraction > 0 ? dp + 1 : dp;
+        ds.fracDigitCount = fraction;
+        ds.length = ds.fracStart + fraction;
+        return true;
+    }
+    // No integer digit: the point, -dp "0"s, the digits; nothing at all for the value 0.
+    static const char kZeros[kBlockUnits] = {'0', '0', '0', '0', '0', '0', '0', '0',
+                                             '0', '0', '0', '0', '0', '0', '0', '0'};
+    t[0] = '.';
+    widenBlock(t + 1, kZeros);
+    widenBlock(t + 1 + kWidenUnits, kZeros);
+    widenBlock(t + 1 - dp, d.digits);
+    widenBlock(t + 1 - dp + kWidenUnits, d.digits + kWidenUnits);
+    const int32_t fraction = d.significant > 0 ? d.significant - dp : 0;
+    ds.intDigitCount = 0;
+    ds.fracStart = fraction > 0 ? 1 : 0;
+    ds.fracDigitCount = fraction;
+    ds.length = ds.fracStart + fraction;
+    return true;
+}
+
 // In scientific layout the digits stand in the text as they stand in the generated string,
 // one place later after the point: digit j at index j (before the point) or j + 1.  The
 // fraction is what follows the point up to the last significant digit, or one "0" when

@@ -115,7 +115,8 @@ WalkEnd compileItems(FormatState &s, FMTCompiledFormat &f, PassedConditions *pas
                 const bool holds = conditionHolds(c.op, s.req.value, c.bound);
                 if (holds && held == HeldCondition::kRedirects) {
                     redirect.target = findConditionTarget(s, c, id, *s.itemsLeft);
-                    redirect.value = passedValue(c.passSigned, s.req.value);
+                    const bool sign = passesSigned(c.op, c.passSigned, spreadsheetDisplay(s));
+                    redirect.value = passedValue(sign, s.req.value);
                     return WalkEnd::Redirected;
                 }
                 if (passed) notePassedCondition(s, c, id, budget - *s.itemsLeft, *passed);

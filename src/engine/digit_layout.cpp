@@ -79,12 +79,17 @@ int32_t scientificShift(int32_t exponent, int32_t intPlaceholders) {
 void layOutFixed(FormatState &s, const GeneratedDigits &g) {
     uint16_t *t = s.digits.text;
     const int32_t dp = g.decimalPosition;
+    const bool sheet = spreadsheetDisplay(s);
     int32_t point;
     int32_t offset;  // generated digit j stands at index offset + j
     if (dp > 0) {
         point = minOf(dp, kMaxFixedIntDigits);
         for (int32_t i = 0; i < point; ++i) t[i] = uint16_t(digitAt(g, i));
         offset = 1;
+    } else if (sheet) {
+        // No integer digit: a "0" shows only where a "0" placeholder asks for one.
+        point = 0;
+        offset = 1 - dp;  // "." and -dp zeros come first
     } else {
         t[0] = '0';
         point = 1;
@@ -102,7 +107,7 @@ void layOutFixed(FormatState &s, const GeneratedDigits &g) {
     const int32_t last = trimTrailingZeros(t, written, point);
     const int32_t placeholders = s.format.fracPlaceholders;
     int32_t end;
-    if (placeholders > 0 && last - point <= placeholders)
+    if (!sheet && placeholders > 0 && last - point <= placeholders)
         end = point + 1 + placeholders;  // padded to the placeholder count
     else if (last > point)
         end = last + 1;
@@ -132,8 +137,10 @@ void layOutScientific(FormatState &s, const GeneratedDigits &g) {
         copyFraction(t, g, fracFrom, written, 0, 1);
     }
     const int32_t last = trimTrailingZeros(t, written, point);
-    // Without a fraction digit one stays, so that the text reads "1.0E+03".
-    const int32_t end = last > point ? last + 1 : point + 2;
+    // Without a fraction digit one stays, so that the text reads "1.0E+03"; under the
+    // spreadsheet's display the placeholders show their own fills ("1.E+03" for "0.##E+00").
+    const int32_t bare = spreadsheetDisplay(s) ? point : point + 2;
+    const int32_t end = last > point ? last + 1 : bare;
     fillZeros(t, written, end);
     keepCounts(s.digits, point, end);
     s.digits.expValue = exponent;

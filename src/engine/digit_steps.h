@@ -36,8 +36,37 @@ struct GeneratedDigits {
 // most kGeneratedDigits; 0 for the value 0).
 int32_t exactDigitBound(double value, int32_t decimalPosition);
 
+// The spreadsheet's display shows at most this many significant digits: the value is rounded to
+// them before anything else, and the digits after the 15th show as "0".
+constexpr int32_t kShownSignificantDigits = 15;
+
+// The room of ShownDigits: the digits and as many "0"s again, so that a block of 16 read from
+// any digit on stays within it.
+constexpr int32_t kShownDigitRoom = 32;
+
+// The digits the spreadsheet's display works from: the value's first digits, rounded half up,
+// and "0" from `significant` to the end of the room.
+struct ShownDigits {
+    alignas(16) char digits[kShownDigitRoom];
+    int32_t significant;      // digits up to the last one that is not "0"; 0 for the value 0
+    int32_t decimalPosition;  // value = 0.d1d2... * 10^decimalPosition
+
+    GeneratedDigits generated() const { return {digits, significant, decimalPosition}; }
+};
+
+// The first kShownSignificantDigits of UTecvt's digits, rounded half up at the next one.
+ShownDigits shownDigits(const char *generated, int32_t decimalPosition);
+
+// Rounds half up to the first `keep` digits (at most kShownSignificantDigits; none or fewer
+// round to 0 or to a "1" one place up).  A carry out of the first digit gives "1" with the
+// decimal position one higher.
+void roundShownDigits(ShownDigits &d, int32_t keep);
+
 // Step 6: the digit text in fixed or scientific layout, cut and trimmed; sets
 // intDigitCount, fracStart, fracDigitCount, expValue and leaves the end in s.digits.length.
+// Under the spreadsheet's display the fixed layout writes no "0" for an integer part of 0 and
+// does not pad the fraction to the placeholders, and the scientific layout keeps no "0" for a
+// mantissa without fraction digits (the placeholders show their own fills).
 void layOutFixed(FormatState &s, const GeneratedDigits &g);
 void layOutScientific(FormatState &s, const GeneratedDigits &g);
 
@@ -48,6 +77,11 @@ constexpr int32_t kFixedLayout = 0;
 // the scientific layout's scientificGroup (the exponent a multiple of it, the mantissa 1 to that
 // many integer digits), or kFixedLayout.
 void cleanNoise(DigitState &d, int32_t mantissaGroup);
+
+// Step 6 under the spreadsheet's display, for a value of fewer than 10^16 (there is no noise
+// to clean): the text and counts of layOutFixed.  Returns false, for layOutFixed to do the
+// work, when the value is larger or below 10^-16.
+bool layOutShownFixed(FormatState &s, const ShownDigits &d);
 
 // Steps 6 and 7 at once for the fixed layout of a value whose digits need no bound of the digit
 // text (integer digits among the generated ones, the last significant digit before the trim's
@@ -72,6 +106,10 @@ void appendExponentText(FormatState &s);
 
 // Step 10: the General text in the output; returns the units written.
 int32_t writeGeneralText(FormatState &s);
+
+// Step 10 under the spreadsheet's display: the General text of a standard-width column, from
+// the value's digits rounded to kShownSignificantDigits; returns the units written.
+int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &d);
 
 }  // namespace qv
 

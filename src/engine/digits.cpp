@@ -107,6 +107,58 @@ int32_t significantDigits(double value, const char *digits, int32_t decimalPosit
     return countSignificant(digits, bound);
 }
 
+namespace {
+
+// The General text is the whole result when General is the only token.  Otherwise the General
+// token prints it where it stands; the counts of the digit text stay as they were.
+bool finishGeneral(FormatState &s, int32_t written, int32_t *result) {
+    if (s.format.tokenCount < 2) {
+        *result = written;
+        return true;
+    }
+    int32_t n = written < kDigitTextMaxLength ? written : kDigitTextMaxLength;
+    std::memcpy(s.digits.text, s.req.output, sizeof(uint16_t) * size_t(n));
+    s.digits.text[n] = 0;
+    s.digits.length = n;
+    return false;
+}
+
+// Digit generation under the spreadsheet's display: the value rounded to 15 significant digits
+// and, in fixed layout, then to its fraction placeholders, so that the placeholders show the
+// digits of the rounded value (a "#" shows nothing for a trailing "0").  The rounding takes the
+// place of the noise clean-up: what the double holds beyond the 15th digit is never read.
+bool generateShownDigits(FormatState &s, const GeneratedDigits &g, int32_t *result) {
+    const uint32_t flags = s.format.flags;
+    ShownDigits d = shownDigits(g.digits, g.decimalPosition);
+    if ((flags & FMT_FLAG_PERCENT) && s.req.value != 0.0) d.decimalPosition += kPercentShift;
+    const bool general = (flags & FMT_FLAG_GENERAL) != 0;
+    if (general && s.format.tokenCount < 2) {
+        // The General text is the whole result: no token reads the digit text.
+        fetchIntlSettings(s);
+        *result = writeSheetGeneralText(s, d);
+        return true;
+    }
+    if (useScientific(flags, d.decimalPosition)) {
+        if (!general) {
+            // The mantissa, rounded to the fraction placeholders after the point the grouping
+            // puts; a carry gives "1", whose layout raises the exponent.
+            const int32_t exponent = s.req.value != 0.0 ? d.decimalPosition - 1 : 0;
+            const int32_t point = scientificShift(exponent, s.format.intPlaceholders) + 1;
+            roundShownDigits(d, point + s.format.fracPlaceholders);
+        }
+        layOutScientific(s, d.generated());
+    } else {
+        if (!general) roundShownDigits(d, d.decimalPosition + s.format.fracPlaceholders);
+        if (!layOutShownFixed(s, d)) layOutFixed(s, d.generated());
+    }
+    appendExponentText(s);
+    fetchIntlSettings(s);
+    if (!general) return false;
+    return finishGeneral(s, writeSheetGeneralText(s, d), result);
+}
+
+}  // namespace
+
 bool generateDigits(FormatState &s, int32_t *result) {
     const uint32_t flags = s.format.flags;
     if (!s.facts.readsDigits) {
@@ -117,9 +169,10 @@ bool generateDigits(FormatState &s, int32_t *result) {
     GeneratedDigits g;
     int32_t negative = 0;
     g.digits = UTecvt(s.req.value, kGeneratedDigits, &g.decimalPosition, &negative);
+    s.digits.negative = negative;
+    if (spreadsheetDisplay(s)) return generateShownDigits(s, g, result);
     g.significant =
         significantDigits(s.req.value, g.digits, g.decimalPosition);
-    s.digits.negative = negative;
     if ((flags & FMT_FLAG_PERCENT) && s.req.value != 0.0) g.decimalPosition += kPercentShift;
 
     if (useScientific(flags, g.decimalPosition)) {
@@ -135,18 +188,7 @@ bool generateDigits(FormatState &s, int32_t *result) {
     fetchIntlSettings(s);
 
     if (!(flags & FMT_FLAG_GENERAL)) return false;
-    const int32_t written = writeGeneralText(s);
-    if (s.format.tokenCount < 2) {
-        *result = written;
-        return true;
-    }
-    // The General token prints the General text where it stands; the counts of the digit text
-    // stay as they were.
-    int32_t n = written < kDigitTextMaxLength ? written : kDigitTextMaxLength;
-    std::memcpy(s.digits.text, s.req.output, sizeof(uint16_t) * size_t(n));
-    s.digits.text[n] = 0;
-    s.digits.length = n;
-    return false;
+    return finishGeneral(s, writeGeneralText(s), result);
 }
 
 }  // namespace qv

@@ -88,7 +88,8 @@ CacheHit useCachedFormat(FormatState &s, const CachedFormat &cached) {
         if (!conditionHolds(c.op, value, c.bound)) continue;
         if (c.itemsRead > itemsLeft) return CacheHit::kWalk;
         *s.itemsLeft = itemsLeft - c.itemsRead;
-        enterSection(s, c.target, passedValue(c.passSigned, value));
+        enterSection(s, c.target,
+                     passedValue(passesSigned(c.op, c.passSigned, spreadsheetDisplay(s)), value));
         return CacheHit::kReentered;
     }
     if (cached.itemsRead > itemsLeft) return CacheHit::kWalk;

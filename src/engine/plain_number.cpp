@@ -116,8 +116,10 @@ bool writePlainNumber(FormatState &s) {
     constexpr uint32_t kNotPlain = FMT_FLAG_GENERAL | FMT_FLAG_SCIENTIFIC | FMT_FLAG_DATE_TIME;
     if ((f.flags & kNotPlain) || s.req.capacity < kMinOutputUnits) return false;
     const DigitState &d = s.digits;
-    // Fixed layout always has an integer digit ("0" below one); an exponent means it is not.
-    if (d.expValue != 0 || d.intDigitCount < 1 || d.intDigitCount > kPlainMaxIntDigits)
+    // Fixed layout always has an integer digit ("0" below one), except under the spreadsheet's
+    // display, where an integer part of 0 has none; an exponent means it is not fixed layout.
+    const int32_t minIntDigits = spreadsheetDisplay(s) ? 0 : 1;
+    if (d.expValue != 0 || d.intDigitCount < minIntDigits || d.intDigitCount > kPlainMaxIntDigits)
         return false;
     const ProgramShape &p = s.facts.shape;
     if (p.route != ProgramRoute::kFixed) return false;

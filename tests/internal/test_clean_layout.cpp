@@ -134,3 +134,68 @@ TEST(CleanLayout, ScientificSameDigitTextAsLayoutAndCleanUp) {
 }
 
 }  // namespace
+
+// Under the spreadsheet's display: the one-pass layout of the shown digits against the fixed
+// layout, after the same rounding to 15 digits and to the placeholders.
+TEST(CleanLayout, ShownFixedSameDigitTextAsLayout) {
+    const int32_t placeholderCounts[] = {0, 1, 2, 3, 9, 15, 30};
+    int taken = 0, total = 0;
+    for (double value : values()) {
+        for (int32_t placeholders : placeholderCounts) {
+            for (double sign : {1.0, -1.0}) {
+                qv::GeneratedDigits g;
+                Laid fast;
+                start(fast, sign * value, placeholders, false, g);
+                qv::ShownDigits d = qv::shownDigits(g.digits, g.decimalPosition);
+                qv::roundShownDigits(d, d.decimalPosition + placeholders);
+                Laid general;
+                qv::GeneratedDigits unused;
+                start(general, sign * value, placeholders, false, unused);
+                fast.state.req.numberOptions = general.state.req.numberOptions =
+                    FMT_NUMBER_SPREADSHEET_DISPLAY;
+                ++total;
+                if (!qv::layOutShownFixed(fast.state, d)) continue;
+                ++taken;
+                qv::layOutFixed(general.state, d.generated());
+                const std::string where = std::to_string(sign * value) + " placeholders " +
+                                          std::to_string(placeholders);
+                expectSameText(fast, general, where);
+            }
+        }
+    }
+    EXPECT_GT(taken, total / 2);
+}
+
+// Rounding the shown digits: half up at the 16th digit, then at any place, with carries out of
+// the first digit and values that round to 0.
+TEST(ShownDigits, RoundHalfUpOnce) {
+    struct Case {
+        double value;
+        int32_t keepAfterPoint;  // -1: the 15 digits alone
+        const char *digits;
+        int32_t decimalPosition;
+    };
+    const Case cases[] = {
+        {0.1 + 0.2, -1, "3", 0},            // 0.3000000000000000444...
+        {0.049999, 1, "", 0},               // 0.0499990000...: rounds to 0.0
+        {2.449999, 1, "24", 1},             // not 2.5: rounded once
+        {0.5, 0, "1", 1},                   // half up at the first digit
+        {0.4999, 0, "", 0},
+        {9.996, 2, "1", 2},                 // carries out of the first digit
+        {999999999999999.9, -1, "1", 16},   // 16 nines round to 10^15
+        {123456789012345.5, -1, "123456789012346", 15},
+        {1.005, 2, "101", 1},               // 1.00499999999999989... is 1.005 in 15 digits
+        {0.0004, 2, "", 0},
+        {0.005, 2, "1", -1},
+    };
+    for (const Case &c : cases) {
+        int32_t dp = 0, negative = 0;
+        const char *generated = UTecvt(c.value, qv::kGeneratedDigits, &dp, &negative);
+        qv::ShownDigits d = qv::shownDigits(generated, dp);
+        if (c.keepAfterPoint >= 0) qv::roundShownDigits(d, d.decimalPosition + c.keepAfterPoint);
+        EXPECT_EQ(std::string(d.digits, size_t(d.significant)), c.digits) << c.value;
+        EXPECT_EQ(d.decimalPosition, c.decimalPosition) << c.value;
+        for (int32_t k = d.significant; k < qv::kShownDigitRoom; ++k)
+            ASSERT_EQ(d.digits[k], '0') << c.value << " digit " << k;
+    }
+}

@@ -115,11 +115,12 @@ struct Prepared {
     std::vector<uint16_t> digits = std::vector<uint16_t>(kBufferUnits, 0);
 };
 
-void prepare(Prepared &p, Formatter &f, int32_t formatId, double value, int32_t *attribute) {
+void prepare(Prepared &p, Formatter &f, int32_t formatId, double value, int32_t *attribute,
+             int32_t numberOptions) {
     qv::FormatState &s = p.state;
     std::memset(&s, 0, sizeof s);
-    s.req = {nullptr, f.store.handle(), p.output.data(), 256, formatId, value, 0, 0, 0,
-             attribute, nullptr, 0, p.digits.data(), 256, f.options()};
+    s.req = {nullptr, f.store.handle(), p.output.data(), 256, formatId, value, 0, 0,
+             numberOptions, attribute, nullptr, 0, p.digits.data(), 256, f.options()};
     s.digits.text = p.digits.data();
     int32_t result = 0, itemsLeft = qv::kMaxItemWalk;
     s.itemsLeft = &itemsLeft;
@@ -139,7 +140,7 @@ void copyPrepared(Prepared &to, const Prepared &from) {
 }
 
 void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> &programs,
-                   Route route) {
+                   Route route, int32_t numberOptions) {
     for (const Program &program : programs) {
         int32_t id = -1;
         {
@@ -154,7 +155,7 @@ void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> 
         for (double value : values()) {
             int32_t attribute = 0;
             Prepared general;
-            prepare(general, f, id, value, &attribute);
+            prepare(general, f, id, value, &attribute, numberOptions);
             Prepared plain;
             copyPrepared(plain, general);
             Prepared probe;
@@ -182,14 +183,24 @@ void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> 
     }
 }
 
-void compareInBothLocales(const std::vector<Program> &programs, Route route) {
+void compareInBothLocales(const std::vector<Program> &programs, Route route,
+                          int32_t numberOptions) {
     Formatter f;
-    compareRoutes(f, "en-US", programs, route);
+    compareRoutes(f, "en-US", programs, route, numberOptions);
     FMTIntlSettings de;
     std::memset(&de, 0, sizeof de);
     ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
     f.setSettings(de);
-    compareRoutes(f, "de-DE", programs, route);
+    compareRoutes(f, "de-DE", programs, route, numberOptions);
+}
+
+// Both rule sets: the engine's, and the spreadsheet's display (no "0" before the point of a
+// value below 1, no padding of the fraction, 15 significant digits).
+void compareInBothLocales(const std::vector<Program> &programs, Route route) {
+    for (const int32_t options : {0, int32_t(FMT_NUMBER_SPREADSHEET_DISPLAY)}) {
+        SCOPED_TRACE(options ? "spreadsheet display" : "engine rules");
+        compareInBothLocales(programs, route, options);
+    }
 }
 
 TEST(PlainNumber, SameTextAsTheTokenWalk) {

@@ -198,8 +198,19 @@ expect "colour of each section" $'Blue\nRed\n-' \
   "$("$q" --color '[Blue]# ?/2;[Red]# ?/2;# ?/2' 1.5 -1.5 0 | cut -f1)"
 expect "colour by condition" $'Green\nYellow' \
   "$("$q" --color '[Green][<10]# ?/2;[Yellow]# ?/2' 5 50 | cut -f1)"
-expect "conditions pass the signed value" $'-5\n50' \
-  "$("$q" '[<10]# ?/2;# ?/2' -5 50)"
+expect "conditions pass the signed value (engine rules)" $'-5\n50' \
+  "$("$q" --engine-rules '[<10]# ?/2;# ?/2' -5 50)"
+expect "the spreadsheet's display by default" $'11.66666667\n1.23457E+11\n1.' \
+  "$("$q" General 11.666666666666666 123456789012; "$q" '0.##' 1; "$q" '#,###' 0)"
+expect "--engine-rules: the engine's own" $'11.66667\n123456789012\n1.00\n0' \
+  "$("$q" --engine-rules General 11.666666666666666 123456789012
+     "$q" --engine-rules '0.##' 1; "$q" --engine-rules '#,###' 0)"
+expect "--explain names the rule set" "numbers shown by: engine rules (--engine-rules)" \
+  "$("$q" --engine-rules --explain '0.00' | tail -1)"
+expect "a scaled section chosen by < shows no minus sign either" $'neg 7.7M\n-neg 7.7M' \
+  "$("$q" '[<0]"neg "0.0,,"M";0' -7654321; "$q" --engine-rules '[<0]"neg "0.0,,"M";0' -7654321)"
+expect "a section chosen by < shows no minus sign" $'5\n-1\n50' \
+  "$("$q" '[<-1]0;0' -5 -1 50)"
 expect "the negative section gets the absolute value" $'5\n5 1/2' "$("$q" '# ?/2;# ?/2' 5 -5.5)"
 
 if [[ $failures -ne 0 ]]; then

@@ -62,9 +62,9 @@ kinds = save("kinds.xlsx", book([("First", KINDS), ("Second", sheet([(2, [number
 KINDS_CSV = ('hello,"plain, ""quoted""","1,234.50","(1,234.50)",,,,\r\n'
              ',,,,,,,\r\n'
              ',2004-01-14 12:00,0.5,TRUE,FALSE,#N/A,#DIV/0!,\r\n'
-             '"1,234,567.89",12.34%,1.23E+04,2 3/4,1/14/2004,1:12 PM,,\r\n'
-             '"line\nbreak","<line\nbreak>",($3.00),1/14/2004 6:00,7,abcx,2,\r\n'
-             'rich text,tab\there,"cr\rlf",1.0E+21,-0.00012,$3.00 ,"1,234,567",\r\n')
+             '"1,234,567.89",12.34%,1.23E+04,2 3/4,1/14/04,1:12 PM,,\r\n'
+             '"line\nbreak","<line\nbreak>",($3.00),1/14/04 6:00,7,abcx,2,\r\n'
+             'rich text,tab\there,"cr\rlf",1E+21,-0.000123,$3.00 ,"1,234,567",\r\n')
 REFUSED = ('qvsheet: format "h:mm:ss.00" (column 8: fractions of a second): 1 cell shown in General\n'
            'qvsheet: format "number format 27" (no code: a format of another locale, or one the '
            'styles do not define): 1 cell shown in General\n')
@@ -78,6 +78,8 @@ expect("tsv quotes tabs and quotes",
 expect("raw: the stored values", (0, '1234.5,-1234.5\r\n,\r\n0.5,TRUE\r\n', ""),
        run(["--raw", "--range", "C1:D3"], kinds)[:2] + ("",))
 expect("range", (0, '0.5,TRUE\r\n1.23E+04,2 3/4\r\n', ""), run(["--range", "C3:D4"], kinds)[:2] + ("",))
+expect("engine rules: General of the library's own", (0, '1.0E+21,-0.00012\r\n', ""),
+       run(["--engine-rules", "--range", "D6:E6"], kinds)[:2] + ("",))
 expect("second sheet by name", (0, ",\r\n,1\r\n", ""), run(["--sheet", "Second"], kinds))
 expect("second sheet by number", (0, ",\r\n,1\r\n", ""), run(["--sheet", "2"], kinds))
 expect("de-DE", (0, '"plain, ""quoted""","1.234,50","(1.234,50)",\r\n,,,\r\n'

@@ -25,14 +25,27 @@ inline double scaleOfCommas(int32_t commas) {
 constexpr uint32_t kNumberCapacity = 256;
 constexpr size_t kNumberOutputUnits = kNumberCapacity + 64;
 
+// The numberOptions of the tools: one-digit exponents where a code asks for one, and the
+// spreadsheet's display unless the engine's own rules are asked for.
+inline int32_t toolNumberOptions(bool engineRules) {
+    return FMT_NUMBER_ONE_EXPONENT_DIGIT | (engineRules ? 0 : FMT_NUMBER_SPREADSHEET_DISPLAY);
+}
+
+// The name of the rule set a call with these numberOptions used.
+inline const char *ruleSetName(int32_t numberOptions) {
+    return (numberOptions & FMT_NUMBER_SPREADSHEET_DISPLAY) ? "spreadsheet display"
+                                                            : "engine rules";
+}
+
 // What a tool formats its numbers with: the context, the store that holds the compiled codes
-// (it also keys the compiled-format cache), the settings, and the date system.
+// (it also keys the compiled-format cache), the settings, the date system and the rule set.
 struct NumberTarget {
     FMTContext *context;
     FMTHandle store;
     FMTHandle options;
     uint32_t dayOffset;
     int32_t dateOptions;
+    int32_t numberOptions;
 };
 
 // Formats `value` with `program`, written into the store with its first item at `formatId`:
@@ -43,11 +56,11 @@ inline int32_t formatScaledNumber(const NumberTarget &target, const QVFormatCode
                                   int32_t formatId, double value, uint16_t *units,
                                   int32_t *colour) {
     QVFCScaledValue scaled;
-    QVFCScaleValue(program, value, &scaled);
+    QVFCScaleValueFor(program, value, target.numberOptions, &scaled);
     int32_t attribute = 0;
     return FMTFormatNumber(target.context, 0, units, kNumberCapacity, formatId + scaled.firstItem,
                            scaled.value, target.dayOffset, target.dateOptions,
-                           FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, colour, target.store,
+                           target.numberOptions, &attribute, colour, target.store,
                            nullptr, 0, target.options);
 }
 

@@ -109,10 +109,15 @@ double QVFCSectionScale(const QVFormatCode *program, int32_t section) {
 }
 
 int32_t QVFCScaleValue(const QVFormatCode *program, double value, QVFCScaledValue *out) {
+    return QVFCScaleValueFor(program, value, 0, out);
+}
+
+int32_t QVFCScaleValueFor(const QVFormatCode *program, double value, int32_t numberOptions,
+                          QVFCScaledValue *out) {
     if (!program || !out) return -1;
     const qv::formatcode::Program &p = program->program;
     double received = value;
-    int32_t section = qv::formatcode::chooseSection(p, value, &received);
+    int32_t section = qv::formatcode::chooseSection(p, value, numberOptions, &received);
     out->section = section;
     out->firstItem = 0;
     out->value = value;

@@ -191,11 +191,13 @@ Program compile(std::string_view code, uint16_t fillMarker) {
     return p;
 }
 
-int32_t chooseSection(const Program &p, double value, double *received) {
+int32_t chooseSection(const Program &p, double value, int32_t numberOptions,
+                      double *received) {
     *received = value;
+    const bool spreadsheet = (numberOptions & FMT_NUMBER_SPREADSHEET_DISPLAY) != 0;
     for (const SectionChoice &c : p.choices)
         if (conditionHolds(c.op, value, c.bound)) {
-            *received = passedValue(c.passSigned, value);
+            *received = passedValue(passesSigned(c.op, c.passSigned, spreadsheet), value);
             return c.section;
         }
     return p.inlineSection;

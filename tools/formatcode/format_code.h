@@ -55,8 +55,10 @@ struct Program {
     std::vector<NumberSection> sections;  // one per number section
 };
 
-// The number section the engine shows `value` with (-1: General), and the value it receives.
-int32_t chooseSection(const Program &program, double value, double *received);
+// The number section the engine shows `value` with (-1: General), and the value it receives
+// under the rule set of `numberOptions` (FMT_NUMBER_SPREADSHEET_DISPLAY or not).
+int32_t chooseSection(const Program &program, double value, int32_t numberOptions,
+                      double *received);
 
 // Compiles a UTF-8 format code; throws CodeError for a refused code.  With a `fillMarker`, each
 // fill "*x" compiles to that literal unit followed by x instead of to nothing.

@@ -25,7 +25,10 @@ const char kUsage[] =
     "  --locale NAME          en-US (default) or de-DE: separators, currency, names\n"
     "  --date-system YEAR     1900 (default, counts 29 February 1900) or 1904\n"
     "  --color                write the colour the section chose, a tab, then the text\n"
-    "  --explain              print the items and tokens FORMAT compiles to, and stop\n"
+    "  --explain              print the items and tokens FORMAT compiles to, and the rule\n"
+    "                         set the numbers are shown by, and stop\n"
+    "  --engine-rules         show numbers by the library's own rules instead of as the\n"
+    "                         spreadsheet displays them (General, optional digits, 15 digits)\n"
     "  --text                 the values are texts, shown through FORMAT's text section\n"
     "  --width N              fill FORMAT's *x to N characters (without it a fill shows\n"
     "                         nothing)\n"
@@ -172,6 +175,8 @@ int parseOptions(int argc, char **argv, Options &o) {
             o.color = true;
         } else if (name == "--explain") {
             o.explain = true;
+        } else if (name == "--engine-rules") {
+            o.engineRules = true;
         } else if (name == "--text") {
             text = true;
         } else if (name == "--width") {

@@ -25,6 +25,7 @@ struct Options {
     qv::tools::DateSystem dateSystem = qv::tools::DateSystem::From1900;
     bool color = false;
     bool explain = false;
+    bool engineRules = false;  // the engine's rules instead of the spreadsheet's display
     size_t width = 0;  // columns to fill a code's "*x" to; 0: fills show nothing
 
     int32_t displayType = 0;

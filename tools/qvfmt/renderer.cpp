@@ -128,6 +128,9 @@ std::string Renderer::explain() const {
                         '\0');
     QVFCExplain(program_, o_.format.data(), o_.format.size(), &listing[0], listing.size());
     listing.pop_back();
+    listing += "numbers shown by: ";
+    listing += qv::tools::ruleSetName(qv::tools::toolNumberOptions(o_.engineRules));
+    listing += o_.engineRules ? " (--engine-rules)\n" : " (--engine-rules for the engine's own)\n";
     return listing;
 }
 
@@ -148,7 +151,8 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
     uint16_t units[qv::tools::kNumberOutputUnits];
     int32_t colour = kNoColour;
     qv::tools::NumberTarget target{context_, store_, optionHandle_, dates_.dayOffset,
-                                   dates_.dateOptions};
+                                   dates_.dateOptions,
+                                   qv::tools::toolNumberOptions(o_.engineRules)};
     int32_t n = qv::tools::formatScaledNumber(target, program_, placement_.formatId, value, units,
                                               &colour);
     writeColour(colour, out);

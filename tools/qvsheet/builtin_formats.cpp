@@ -22,7 +22,7 @@ constexpr const char *kBuiltin[kBuiltinCount] = {
     "0.00E+00",
     "# ?/?",
     "# ?\?/?\?",
-    "m/d/yyyy",
+    "m/d/yy",
     "d-mmm-yy",
     "d-mmm",
     "mmm-yy",
@@ -30,7 +30,7 @@ constexpr const char *kBuiltin[kBuiltinCount] = {
     "h:mm:ss AM/PM",
     "h:mm",
     "h:mm:ss",
-    "m/d/yyyy h:mm",
+    "m/d/yy h:mm",
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 23 to 29
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // 30 to 36
     "#,##0_);\\(#,##0\\)",

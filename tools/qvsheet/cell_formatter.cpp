@@ -112,7 +112,8 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
     uint16_t units[qv::tools::kNumberOutputUnits];
     int32_t colour = 0;
     qv::tools::NumberTarget target{context_, numberStore_, optionHandle_, dates_.dayOffset,
-                                   dates_.dateOptions};
+                                   dates_.dateOptions,
+                                   qv::tools::toolNumberOptions(style_.engineRules)};
     int32_t n = qv::tools::formatScaledNumber(target, table_.slots()[slot].program,
                                               formatIds_[slot], value, units, &colour);
     if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;

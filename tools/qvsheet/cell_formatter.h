@@ -21,6 +21,7 @@ struct OutputStyle {
     char separator = ',';
     const char *lineEnd = "\r\n";
     bool raw = false;
+    bool engineRules = false;  // the engine's rules instead of the spreadsheet's display
 };
 
 class CellFormatter {

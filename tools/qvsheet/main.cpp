@@ -115,6 +115,7 @@ int main(int argc, char **argv) {
     style.separator = o.tsv ? '\t' : ',';
     style.lineEnd = o.crlf ? "\r\n" : "\n";
     style.raw = o.raw;
+    style.engineRules = o.engineRules;
     std::vector<std::unique_ptr<CellFormatter>> formatters;
     for (unsigned i = 0; i < threadCount(o); ++i) {
         formatters.emplace_back(new CellFormatter(formats, book, o.locale, style));

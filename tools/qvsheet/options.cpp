@@ -22,6 +22,8 @@ const char kUsage[] =
     "  --lf                   records end in LF (default CRLF)\n"
     "  --locale NAME          en-US (default) or de-DE: separators, names, TRUE/FALSE\n"
     "  --raw                  the stored values instead of the displayed texts\n"
+    "  --engine-rules         numbers by the library's own rules instead of as the\n"
+    "                         spreadsheet displays them (General, optional digits, 15 digits)\n"
     "  --threads N            threads that parse and threads that format, N of each\n"
     "                         (default: by the machine, at most 6)\n"
     "  --max-part-size BYTES  the most a part of the file may inflate to (default 1 GiB)\n"
@@ -109,6 +111,7 @@ int parseOptions(int argc, char **argv, Options &o) {
         if (arg == "--tsv") { o.tsv = true; continue; }
         if (arg == "--lf") { o.crlf = false; continue; }
         if (arg == "--raw") { o.raw = true; continue; }
+        if (arg == "--engine-rules") { o.engineRules = true; continue; }
         bool takesValue = arg == "--sheet" || arg == "--all-sheets" || arg == "--range" ||
                           arg == "--locale" || arg == "--threads" || arg == "--max-part-size";
         if (!takesValue) return usageError("unknown option", argv[i]);

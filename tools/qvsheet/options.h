@@ -21,6 +21,7 @@ struct Options {
     bool tsv = false;
     bool crlf = true;        // RFC 4180 records end in CRLF; --lf for LF
     bool raw = false;        // the stored values instead of the displayed texts
+    bool engineRules = false;  // the engine's rules instead of the spreadsheet's display
     bool haveRange = false;
     CellRange range;
     unsigned threads = 0;    // parsing and formatting threads each; 0 picks by the machine

@@ -100,6 +100,13 @@ typedef struct QVFCScaledValue {
  * serves all sections.  Returns 0, or -1 (and *out untouched) when program or out is NULL. */
 int32_t QVFCScaleValue(const QVFormatCode *program, double value, QVFCScaledValue *out);
 
+/* The same for a call with these FMTFormatNumber numberOptions: with
+ * FMT_NUMBER_SPREADSHEET_DISPLAY a section chosen by a "<" or "<=" condition receives the
+ * absolute value, as the engine hands it on under that rule set.  QVFCScaleValue is this with
+ * numberOptions 0. */
+int32_t QVFCScaleValueFor(const QVFormatCode *program, double value, int32_t numberOptions,
+                          QVFCScaledValue *out);
+
 /* A readable listing of the items (one line each, with the token names and the columns they
  * came from) of the program compiled from `code`, written into buffer (at most size bytes, 0-
  * terminated when size is not 0).  Returns the listing's full length, as snprintf does. */

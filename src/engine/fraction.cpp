@@ -152,20 +152,15 @@ Fraction searchBestFraction(double f, int32_t limit, bool extraCandidate) {
     return Fraction{int32_t(h1), int32_t(k1)};
 }
 
-void appendBestFraction(FormatState &s, double f, int32_t limit, bool extraCandidate) {
-    Fraction r = searchBestFraction(f, limit, extraCandidate);
-    if (r.numerator != 0 && r.denominator != 0)
-        appendFraction(s, r.numerator, r.denominator);
-    else if (r.numerator == 0 && f != 0)
-        append(s, '0');  // nothing within the limit is closer than 0/1
-}
-
 // The whole digits of v + t: as many as stand before the decimal point, none below one.
-void appendWholeDigits(FormatState &s, double rounded) {
+// Returns how many were written.
+int32_t appendWholeDigits(FormatState &s, double rounded) {
     int32_t decimalPosition = 0, negative = 0;
     const char *digits = UTecvt(rounded, kWholeDigits, &decimalPosition, &negative);
-    for (int32_t i = 0; i < decimalPosition && digits[i] != 0; ++i)
+    int32_t i = 0;
+    for (; i < decimalPosition && digits[i] != 0; ++i)
         append(s, uint16_t(static_cast<unsigned char>(digits[i])));
+    return i;
 }
 
 }  // namespace
@@ -182,17 +177,25 @@ void formatFraction(FormatState &s) {
         }
         const double f = v - std::floor(v);
         const double rounded = v + code.term;
-        appendWholeDigits(s, rounded);
+        const int32_t wholeDigits = appendWholeDigits(s, rounded);
         // The rounding term carried v to the next whole number: that number is the whole text.
         if (std::floor(rounded) == std::floor(v) && f != 0) {
-            // The blank comes before it is known whether a fraction follows.
-            append(s, ' ');
-            switch (code.kind) {
-                case FractionKind::Fixed: appendFixedFraction(s, f, code.denominator); break;
-                case FractionKind::Hundredths: appendHundredths(s, f); break;
-                case FractionKind::Best:
-                    appendBestFraction(s, f, code.denominator, code.extraCandidate);
-                    break;
+            if (code.kind == FractionKind::Best) {
+                const Fraction r = searchBestFraction(f, code.denominator, code.extraCandidate);
+                // Nothing within the limit is closer than 0/1: the value shows as its whole
+                // number, which is "0" below one.
+                if (r.numerator == 0) {
+                    if (wholeDigits == 0) append(s, '0');
+                } else {
+                    append(s, ' ');
+                    appendFraction(s, r.numerator, r.denominator);
+                }
+            } else {
+                // The blank comes before it is known whether a fixed denominator's fraction
+                // follows.
+                append(s, ' ');
+                if (code.kind == FractionKind::Fixed) appendFixedFraction(s, f, code.denominator);
+                else appendHundredths(s, f);
             }
         }
     }

@@ -74,7 +74,12 @@ const Case kCases[] = {
     {0.9, kBest1, " 1/1"},
     {2.94, kBest1, "2 1/1"},
     {2.96, kBest1, "3"},
-    {3.01, kBest1, "3 0"},
+    // A best fraction of 0/1 shows the whole number alone, "0" below one.
+    {3.01, kBest1, "3"},
+    {5.01, kBest1, "5"},
+    {-3.001, kBest1, "-3"},
+    {0.04, kBest1, "0"},
+    {-0.04, kBest1, "-0"},
     {0.75, kBest2, " 3/4"},
     {0.99, kBest2, " 98/99"},
     {0.01, kBest2, " 1/99"},
@@ -82,13 +87,13 @@ const Case kCases[] = {
     {0.999, kBest3, " 998/999"},
     {0.001, kBest3, " 1/999"},
     {0.333, kBest3, " 332/997"},
-    {0.0004, kBest3, " 0"},
+    {0.0004, kBest3, "0"},
     // Beyond the 32-bit range the parts are still taken in doubles.
     {10000000000.5, kHalves, "10000000000 1/2"},
     {-4294967296.75, kQuarters, "-4294967296 3/4"},
     // A fraction so small that its partial quotient is beyond any integer.
-    {1.0 + 0x1p-52, kBest3, "1 0"},
-    {std::numeric_limits<double>::denorm_min(), kBest3, " 0"},
+    {1.0 + 0x1p-52, kBest3, "1"},
+    {std::numeric_limits<double>::denorm_min(), kBest3, "0"},
 };
 
 TEST(Fraction, EveryCodeGivesItsExactText) {

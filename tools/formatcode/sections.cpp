@@ -409,7 +409,7 @@ void buildFraction(const std::vector<Element> &b, ItemSink &sink) {
     size_t at = 0;
     while (b[at].kind != K::Fraction) ++at;
     const Element &f = b[at];
-    long wholeFrom = -1, wholeEnd = -1;
+    long wholeEnd = -1;  // one past the whole part's last placeholder, once there is one
     for (size_t i = 0; i < b.size(); ++i) {
         const Element &e = b[i];
         std::u16string text;
@@ -423,7 +423,6 @@ void buildFraction(const std::vector<Element> &b, ItemSink &sink) {
         if (wholeEnd >= 0 && long(i) != wholeEnd)
             throw CodeError(e.column, "digit placeholders apart from the whole part and the "
                                       "fraction");
-        if (wholeFrom < 0) wholeFrom = long(i);
         wholeEnd = long(i) + 1;
     }
     for (size_t i = 0; i < b.size(); ++i) {

@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     qvfuzz::Input in(data, size < 10 ? size : 10);
     double value = in.value();
     bool withCache = in.flag();
+    // Either rule set: the spreadsheet's display reads the tokens around a fraction as well.
+    const int32_t numberOptions = in.flag() ? FMT_NUMBER_SPREADSHEET_DISPLAY : 0;
     const char *code = reinterpret_cast<const char *>(data) + (size < 10 ? size : 10);
     size_t length = size < 10 ? 0 : size - 10;
 
@@ -73,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             int32_t attribute = 0, color = 0;
             int32_t n = FMTFormatNumber(context.get(), 0, output.data(), 256,
                                         placement.formatId + scaled.firstItem, scaled.value,
-                                        2415020, 1, 0, &attribute, &color,
+                                        2415020, 1, numberOptions, &attribute, &color,
                                         withCache ? 0xC0DE : 0, nullptr, 0, 0);
             output.check("output fence");
             context.check("scratch fence");

@@ -181,6 +181,7 @@ typedef struct FMTIntlSettings {
 #define FMT_TOKEN_FRACTION_SIXTEENTHS 279
 #define FMT_TOKEN_FRACTION_TENTHS 280
 #define FMT_TOKEN_FRACTION_HUNDREDTHS 281
+#define FMT_TOKEN_FRACTION_DENOMINATOR 282 /* a fixed denominator, held in the next token word */
 #define FMT_TOKEN_WEEKDAY_NAME2 288
 #define FMT_TOKEN_DAY_2 289
 #define FMT_TOKEN_DAY 290
@@ -221,6 +222,11 @@ typedef struct FMTIntlSettings {
 
 /* pointIndex while no decimal point has been seen */
 #define FMT_NO_POINT 256
+
+/* The token word after FMT_TOKEN_FRACTION_DENOMINATOR: FMT_TOKEN_CODED | FMT_DENOMINATOR_WORD | d,
+ * d from 1 to FMT_MAX_FIXED_DENOMINATOR (a code that no token has, so compiling it sets nothing) */
+#define FMT_DENOMINATOR_WORD 0x10000
+#define FMT_MAX_FIXED_DENOMINATOR 0xFFFF
 
 /* numberOptions bit 1: a single exponent digit is allowed */
 #define FMT_NUMBER_ONE_EXPONENT_DIGIT 0x2

@@ -67,6 +67,8 @@ inline constexpr TokenInfo kTokens[] = {
     QV_TOKEN(FRACTION_TENTHS, kFraction, FMT_FLAG_FRACTION, "fraction in tenths", nullptr),
     QV_TOKEN(FRACTION_HUNDREDTHS, kFraction, FMT_FLAG_FRACTION, "fraction in hundredths",
              nullptr),
+    QV_TOKEN(FRACTION_DENOMINATOR, kFraction, FMT_FLAG_FRACTION,
+             "fraction over a written denominator", nullptr),
     QV_TOKEN(WEEKDAY_NAME2, kDate, kCalendarFlags, "weekday, short name (ddd)", nullptr),
     QV_TOKEN(DAY_2, kDate, kCalendarFlags, "day, two digits (dd)", nullptr),
     QV_TOKEN(DAY, kDate, kCalendarFlags, "day (d)", nullptr),

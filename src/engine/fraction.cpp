@@ -1,6 +1,7 @@
 // The fraction route: a value shown as its whole number and a common fraction ("3 1/7", "2 5/8",
-// " 3/10").  The route builds the whole text itself from the value and the fraction code; no
-// other token of the format and none of the international settings take part.
+// " 3/10").  By the engine's rules the route builds the whole text itself from the value and the
+// fraction code; no other token of the format and none of the international settings take part.
+// The spreadsheet's display (fraction_as_shown.cpp) reads the layout around the token as well.
 //
 // The whole digits are those of v + t, where t is half a step of the fraction (half of 1/d for a
 // fixed denominator d, half a unit of the last decimal place for the best-fraction codes).  The
@@ -11,34 +12,12 @@
 
 #include "core/bounded_output.h"
 #include "engine_steps.h"
+#include "fraction_steps.h"
 #include "host/host_services.h"
 
 namespace qv {
 
 namespace {
-
-enum class FractionKind { Best, Fixed, Hundredths };
-
-struct FractionCode {
-    FractionKind kind;
-    double term;          // rounding term t
-    int32_t denominator;  // d of a fixed denominator, or the limit L of a best fraction
-    bool extraCandidate;  // a best fraction stopped at the limit weighs one more candidate
-};
-
-// By code, from FMT_TOKEN_FRACTION_1 (273) on.  0.05, 0.005 and 0.0005 are the nearest doubles.
-constexpr FractionCode kCodes[] = {
-    {FractionKind::Best, 0.05, 10, false},         // 273: denominators 1 to 9
-    {FractionKind::Best, 0.005, 100, true},        // 274: 1 to 99
-    {FractionKind::Best, 0.0005, 1000, true},      // 275: 1 to 999
-    {FractionKind::Fixed, 0.25, 2, false},         // 276: halves
-    {FractionKind::Fixed, 0.125, 4, false},        // 277: quarters
-    {FractionKind::Fixed, 0.0625, 8, false},       // 278: eighths
-    {FractionKind::Fixed, 0.03125, 16, false},     // 279: sixteenths
-    {FractionKind::Fixed, 0.05, 10, false},        // 280: tenths
-    {FractionKind::Hundredths, 0.005, 100, false}, // 281: hundredths
-};
-constexpr int32_t kCodeCount = sizeof kCodes / sizeof kCodes[0];
 
 // Digits asked of UTecvt for the whole part: every unit of the longest result.
 constexpr int32_t kWholeDigits = 255;
@@ -89,8 +68,13 @@ void appendFraction(FormatState &s, int32_t numerator, int32_t denominator) {
 // the carry test has already shown as the next whole number); neither writes a fraction.  The
 // fraction is not reduced ("2/4").  (2j + 1) / 2d is exact for the powers of two and the nearest
 // double for tenths.
+//
+// The midpoints grow with j, so the search may start a little below f * d: every midpoint before
+// it lies more than 1/d below f.
 void appendFixedFraction(FormatState &s, double f, int32_t d) {
-    for (int32_t j = 0; j < d; ++j) {
+    int32_t j = truncateToInt32(f * double(d)) - 1;
+    if (j < 0) j = 0;
+    for (; j < d; ++j) {
         if (f <= double(2 * j + 1) / double(2 * d)) {
             if (j > 0) appendFraction(s, j, d);
             return;
@@ -152,51 +136,60 @@ Fraction searchBestFraction(double f, int32_t limit, bool extraCandidate) {
     return Fraction{int32_t(h1), int32_t(k1)};
 }
 
-void appendBestFraction(FormatState &s, double f, int32_t limit, bool extraCandidate) {
-    Fraction r = searchBestFraction(f, limit, extraCandidate);
-    if (r.numerator != 0 && r.denominator != 0)
-        appendFraction(s, r.numerator, r.denominator);
-    else if (r.numerator == 0 && f != 0)
-        append(s, '0');  // nothing within the limit is closer than 0/1
-}
-
 // The whole digits of v + t: as many as stand before the decimal point, none below one.
-void appendWholeDigits(FormatState &s, double rounded) {
+// Returns how many were written.
+int32_t appendWholeDigits(FormatState &s, double rounded) {
     int32_t decimalPosition = 0, negative = 0;
     const char *digits = UTecvt(rounded, kWholeDigits, &decimalPosition, &negative);
-    for (int32_t i = 0; i < decimalPosition && digits[i] != 0; ++i)
+    int32_t i = 0;
+    for (; i < decimalPosition && digits[i] != 0; ++i)
         append(s, uint16_t(static_cast<unsigned char>(digits[i])));
+    return i;
+}
+
+// The engine's text: the sign, the whole digits of v + t and, unless t carried v to the next
+// whole number or v is whole, a blank and the fraction.
+void formatByEngineRules(FormatState &s, const FractionCode &code) {
+    double v = s.req.value;
+    if (v < 0) {  // -0.0 is not below zero and gets no sign
+        append(s, '-');
+        v = -v;
+    }
+    const double f = v - std::floor(v);
+    const double rounded = v + code.term;
+    const int32_t wholeDigits = appendWholeDigits(s, rounded);
+    // The rounding term carried v to the next whole number: that number is the whole text.
+    if (std::floor(rounded) != std::floor(v) || f == 0) return;
+    if (code.kind == FractionKind::Best) {
+        const Fraction r = searchBestFraction(f, code.denominator, code.extraCandidate);
+        // Nothing within the limit is closer than 0/1: the value shows as its whole number,
+        // which is "0" below one.
+        if (r.numerator == 0) {
+            if (wholeDigits == 0) append(s, '0');
+            return;
+        }
+        append(s, ' ');
+        appendFraction(s, r.numerator, r.denominator);
+        return;
+    }
+    // The blank comes before it is known whether a fixed denominator's fraction follows.
+    append(s, ' ');
+    if (code.kind == FractionKind::Fixed) appendFixedFraction(s, f, code.denominator);
+    else appendHundredths(s, f);
 }
 
 }  // namespace
 
 void formatFraction(FormatState &s) {
-    s.digits.length = 0;
-    int32_t index = s.format.fractionCode - FMT_TOKEN_FRACTION_1;
-    if (index >= 0 && index < kCodeCount) {
-        const FractionCode &code = kCodes[index];
-        double v = s.req.value;
-        if (v < 0) {  // -0.0 is not below zero and gets no sign
-            append(s, '-');
-            v = -v;
-        }
-        const double f = v - std::floor(v);
-        const double rounded = v + code.term;
-        appendWholeDigits(s, rounded);
-        // The rounding term carried v to the next whole number: that number is the whole text.
-        if (std::floor(rounded) == std::floor(v) && f != 0) {
-            // The blank comes before it is known whether a fraction follows.
-            append(s, ' ');
-            switch (code.kind) {
-                case FractionKind::Fixed: appendFixedFraction(s, f, code.denominator); break;
-                case FractionKind::Hundredths: appendHundredths(s, f); break;
-                case FractionKind::Best:
-                    appendBestFraction(s, f, code.denominator, code.extraCandidate);
-                    break;
-            }
-        }
+    FractionCode code;
+    int32_t at = -1;
+    if (!findFraction(s.format, &code, &at)) return;  // no text for a code without a fraction
+    if (spreadsheetDisplay(s)) {
+        formatFractionAsShown(s, code, at);
+        return;
     }
-
+    s.digits.length = 0;
+    formatByEngineRules(s, code);
     BoundedOutput o = {s.req.output, s.out, kMaxResultUnits};
     for (int32_t i = 0; i < s.digits.length; ++i) o.put(s.digits.text[i]);
     s.out = o.count;

@@ -34,6 +34,10 @@ expect "refusal shows where" "       ^" "$("$q" 'h:mm:s' 1 2>&1 >/dev/null | sed
 expect "trailing-comma scaling" $'123K\n2.5M' "$("$q" '[>=1000000]0.0,,"M";#,##0,"K"' 123456 2500000)"
 expect "explain" "    0  condition   value < bound -> section 2, absolute value" \
   "$("$q" --explain '0;[Red]0' | sed -n 4p)"
+# The denominator 47 ends in the byte of "/": its word is still a denominator.
+expect "explain, a written denominator" \
+  "    4  token 65583   denominator word (the denominator in its low 16 bits) column 4" \
+  "$("$q" --explain '# ?/47' | sed -n 8p)"
 
 "$q" --help >/dev/full 2>/dev/null
 expect "help, output failed (exit status)" 1 "$?"

@@ -100,16 +100,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[$-409]mmmm d, yyyy;@", "MONTH_NAME \" \" DAY \", \" YEAR_4 | T: NUMBER_TEXT |"},
         Case{"[SHORTDATE] hh:mm", "SHORT_DATE \" \" HOUR_2 TIME_SEP MINUTE_2 24_HOUR |"}));
 
-// Fractions: the whole part and the fraction become one fraction token.
+// Fractions: the code's placeholders and text around the fraction token, which stands for the
+// "/" and names the denominator; a written denominator without a code of its own follows it in
+// a word.
 INSTANTIATE_TEST_SUITE_P(
     Fractions, Items,
-    testing::Values(Case{"# ?/?", "FRACTION_1 |"}, Case{"# ?\?/??", "FRACTION_2 |"},
-                    Case{"# ??\?/???", "FRACTION_3 |"}, Case{"# ?/2", "FRACTION_HALVES |"},
-                    Case{"# ?/4", "FRACTION_QUARTERS |"}, Case{"# ?/8", "FRACTION_EIGHTHS |"},
-                    Case{"# ?\?/16", "FRACTION_SIXTEENTHS |"},
-                    Case{"# ?/10", "FRACTION_TENTHS |"},
-                    Case{"# ?\?/100", "FRACTION_HUNDREDTHS |"},
-                    Case{"[Red]# ?/?", "C3 FRACTION_1 |"}));
+    testing::Values(
+        Case{"# ?/?", "DIGIT_OPTIONAL \" \" DIGIT_SPACE FRACTION_1 DIGIT_SPACE |"},
+        Case{"# ?\?/??", "DIGIT_OPTIONAL \" \" DIGIT_SPACE DIGIT_SPACE FRACTION_2 DIGIT_SPACE "
+                         "DIGIT_SPACE |"},
+        Case{"??\?/???", "DIGIT_SPACE DIGIT_SPACE DIGIT_SPACE FRACTION_3 DIGIT_SPACE DIGIT_SPACE "
+                         "DIGIT_SPACE |"},
+        Case{"0/#", "DIGIT_ZERO FRACTION_1 DIGIT_OPTIONAL |"},
+        Case{"# ?/2", "DIGIT_OPTIONAL \" \" DIGIT_SPACE FRACTION_HALVES |"},
+        Case{"# ?/4", "DIGIT_OPTIONAL \" \" DIGIT_SPACE FRACTION_QUARTERS |"},
+        Case{"# ?/8", "DIGIT_OPTIONAL \" \" DIGIT_SPACE FRACTION_EIGHTHS |"},
+        Case{"# ?\?/16", "DIGIT_OPTIONAL \" \" DIGIT_SPACE DIGIT_SPACE FRACTION_SIXTEENTHS |"},
+        Case{"# ?/10", "DIGIT_OPTIONAL \" \" DIGIT_SPACE FRACTION_TENTHS |"},
+        Case{"# ?\?/100", "DIGIT_OPTIONAL \" \" DIGIT_SPACE DIGIT_SPACE FRACTION_HUNDREDTHS |"},
+        Case{"?/3", "DIGIT_SPACE FRACTION_DENOMINATOR 65539 |"},
+        Case{"\"in \"0 ?/1000\" in\"",
+             "\"in \" DIGIT_ZERO \" \" DIGIT_SPACE FRACTION_DENOMINATOR 66536 \" in\" |"},
+        Case{"[Red]# ?/?", "C3 DIGIT_OPTIONAL \" \" DIGIT_SPACE FRACTION_1 DIGIT_SPACE |"}));
 
 // Sections: default conditions jump from the start of the first section to inline targets;
 // explicit conditions replace them; the text section comes last.

@@ -74,7 +74,12 @@ const Case kCases[] = {
     {0.9, kBest1, " 1/1"},
     {2.94, kBest1, "2 1/1"},
     {2.96, kBest1, "3"},
-    {3.01, kBest1, "3 0"},
+    // A best fraction of 0/1 shows the whole number alone, "0" below one.
+    {3.01, kBest1, "3"},
+    {5.01, kBest1, "5"},
+    {-3.001, kBest1, "-3"},
+    {0.04, kBest1, "0"},
+    {-0.04, kBest1, "-0"},
     {0.75, kBest2, " 3/4"},
     {0.99, kBest2, " 98/99"},
     {0.01, kBest2, " 1/99"},
@@ -82,13 +87,13 @@ const Case kCases[] = {
     {0.999, kBest3, " 998/999"},
     {0.001, kBest3, " 1/999"},
     {0.333, kBest3, " 332/997"},
-    {0.0004, kBest3, " 0"},
+    {0.0004, kBest3, "0"},
     // Beyond the 32-bit range the parts are still taken in doubles.
     {10000000000.5, kHalves, "10000000000 1/2"},
     {-4294967296.75, kQuarters, "-4294967296 3/4"},
     // A fraction so small that its partial quotient is beyond any integer.
-    {1.0 + 0x1p-52, kBest3, "1 0"},
-    {std::numeric_limits<double>::denorm_min(), kBest3, " 0"},
+    {1.0 + 0x1p-52, kBest3, "1"},
+    {std::numeric_limits<double>::denorm_min(), kBest3, "0"},
 };
 
 TEST(Fraction, EveryCodeGivesItsExactText) {
@@ -115,13 +120,83 @@ TEST(Fraction, OtherTokensAndTheSettingsHaveNoEffect) {
     EXPECT_EQ(f.format({T(kHalves), T(kQuarters)}, 1.25).text, "1 1/4");
 }
 
+// A fixed denominator without a code of its own is the word after its token; the engine's
+// midpoint rule serves it as it serves halves.
+TEST(Fraction, AWrittenDenominatorFollowsItsToken) {
+    Formatter f;
+    const int32_t word = FMT_DENOMINATOR_WORD | 3;
+    EXPECT_EQ(f.format({T(FMT_TOKEN_FRACTION_DENOMINATOR), T(word)}, 2.7).text, "2 2/3");
+    EXPECT_EQ(f.format({T(FMT_TOKEN_FRACTION_DENOMINATOR), T(word)}, 2.9).text, "3");
+    EXPECT_EQ(f.format({T(FMT_TOKEN_FRACTION_DENOMINATOR), T(FMT_DENOMINATOR_WORD | 65535)},
+                       0.5).text,
+              " 32767/65535");
+    // Without its word (or with a word that holds none) the denominator is 1: no fraction.
+    EXPECT_EQ(f.format({T(FMT_TOKEN_FRACTION_DENOMINATOR)}, 2.4).text, "2 ");
+    EXPECT_EQ(f.format({T(FMT_TOKEN_FRACTION_DENOMINATOR), T(FMT_TOKEN_DIGIT_ZERO)}, 2.6).text,
+              "3");
+}
+
+qvtest::Call spreadsheetDisplay() {
+    qvtest::Call call;
+    call.numberOptions = FMT_NUMBER_SPREADSHEET_DISPLAY;
+    return call;
+}
+
+// Records that hold no placeholders around their fraction token (stored by other writers) show
+// as "# ?/?" of their denominator's width; the placeholders and text of a record laid out
+// around the token show as they stand.
+TEST(Fraction, SpreadsheetDisplayReadsTheLayoutAroundTheToken) {
+    Formatter f;
+    const qvtest::Call call = spreadsheetDisplay();
+    const int32_t blank = FMT_TOKEN_DIGIT_SPACE, zero = FMT_TOKEN_DIGIT_ZERO;
+    EXPECT_EQ(f.format({T(kBest2)}, 1.2, call).text, "1  1/5 ");
+    EXPECT_EQ(f.format({T(kSixteenths)}, 0.5, call).text, "  8/16");
+    EXPECT_EQ(f.format({T(kHundredths)}, 3, call).text, "3       ");
+    EXPECT_EQ(f.format({L("$"), T(kHalves), L(" units")}, 1234.5, call).text, "1234 1/2");
+    EXPECT_EQ(f.format({L("$"), T(blank), L(" "), T(blank), T(kHalves), L(" units")}, 1234.5,
+                       call)
+                  .text,
+              "$1234 1/2 units");
+    // A quoted character among the text shows its character.
+    EXPECT_EQ(f.format({T(zero), T(kQuarters), T(FMT_TOKEN_QUOTED_CHAR), T(0x200 | '/')}, 0.75,
+                       call)
+                  .text,
+              "3/4/");
+    // Best fractions without denominator placeholders take those of their width.
+    EXPECT_EQ(f.format({T(blank), T(kBest3)}, 0.5, call).text, "1/2  ");
+    // A written denominator's word is not text.
+    EXPECT_EQ(f.format({T(blank), T(FMT_TOKEN_FRACTION_DENOMINATOR),
+                        T(FMT_DENOMINATOR_WORD | 'x')}, 1.5, call)
+                  .text,
+              "180/120");
+}
+
+// One compiled record serves both rule sets: the bit changes the run, not the cached record.
+TEST(Fraction, BothRuleSetsShareACachedRecord) {
+    Formatter f;
+    const int32_t id = f.store.format({T(FMT_TOKEN_DIGIT_OPTIONAL), L(" "),
+                                         T(FMT_TOKEN_DIGIT_SPACE), T(FMT_TOKEN_DIGIT_SPACE),
+                                         T(kBest2), T(FMT_TOKEN_DIGIT_SPACE),
+                                         T(FMT_TOKEN_DIGIT_SPACE)});
+    qvtest::Call engine, shown = spreadsheetDisplay();
+    engine.cacheKey = shown.cacheKey = 0xF4AC7105;  // no other test caches under it
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(f.format(id, 0.5, shown).text, "  1/2 ");
+        EXPECT_EQ(f.format(id, 0.5, engine).text, " 1/2");
+        EXPECT_EQ(f.format(id, 7, shown).text, "7      ");
+        EXPECT_EQ(f.format(id, 7, engine).text, "7");
+    }
+}
+
 TEST(Fraction, NonFiniteValuesShowTheInvalidText) {
     Formatter f;
     for (double v : {std::numeric_limits<double>::infinity(),
                      -std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::quiet_NaN()})
-        for (int32_t code : {kBest3, kHalves, kHundredths})
+        for (int32_t code : {kBest3, kHalves, kHundredths}) {
             EXPECT_EQ(f.format({T(code)}, v).text, "Invalid value") << v << " code " << code;
+            EXPECT_EQ(f.format({T(code)}, v, spreadsheetDisplay()).text, "Invalid value");
+        }
 }
 
 TEST(Fraction, LongResultsStopAt255Units) {
@@ -136,6 +211,11 @@ TEST(Fraction, LongResultsStopAt255Units) {
     r = f.format({T(kHalves)}, 1e255);
     EXPECT_EQ(r.count, 255);
     EXPECT_EQ(r.text.find_first_not_of("0123456789"), std::string::npos);
+    // Shown as a spreadsheet shows it: 15 significant digits, then "0"s, cut at 255 units.
+    r = f.format({T(kBest3)}, big, spreadsheetDisplay());
+    ASSERT_EQ(r.count, 255);
+    EXPECT_EQ(r.text.substr(0, 17), "-1797693134862320");
+    EXPECT_EQ(r.text.find_first_not_of("0", 16), std::string::npos);
 }
 
 }  // namespace

@@ -133,34 +133,34 @@ private:
         ++i_;
     }
 
-    // "?/?", "??/16": a fraction when "?" placeholders stand right before the "/".
+    // "?/?", "#??/??", "0/0", "??/16": a fraction when digit placeholders stand right before
+    // the "/".  They are its numerator; the denominator is a run of placeholders or a number.
     void slash() {
         const Char &c = c_[i_];
-        int32_t numerator = 0;
+        Element e{ElementKind::Fraction, c.column, {}};
         while (!out_.empty() && out_.back().kind == ElementKind::Digit) {
-            if (out_.back().ch != '?')
-                throw CodeError(out_.back().column, "a fraction's numerator is written with "
-                                                    "?, ?? or ???");
-            ++numerator;
+            e.text.insert(e.text.begin(), char16_t(out_.back().ch));
             out_.pop_back();
         }
-        if (numerator == 0) {
+        if (e.text.empty()) {
             simple(ElementKind::Slash, c.column);
             return;
         }
-        Element e{ElementKind::Fraction, c_[i_].column, {}};
-        e.count = numerator;
         size_t k = i_ + 1;
-        if (k < c_.size() && c_[k].cp == '?') {
-            while (k < c_.size() && c_[k].cp == '?') ++k, ++e.denominatorCount;
+        auto isPlaceholder = [&](size_t at) {
+            return at < c_.size() && (c_[at].cp == '?' || c_[at].cp == '#' || c_[at].cp == '0');
+        };
+        if (isPlaceholder(k)) {
+            for (; isPlaceholder(k); ++k) e.denominator.push_back(char16_t(c_[k].cp));
         } else if (k < c_.size() && c_[k].cp >= '1' && c_[k].cp <= '9') {
+            // A written denominator; one beyond any the engine holds saturates, and is refused.
             int64_t d = 0;
-            for (; k < c_.size() && c_[k].cp >= '0' && c_[k].cp <= '9' && d < 1000000; ++k)
-                d = d * 10 + int64_t(c_[k].cp - '0');
+            for (; k < c_.size() && c_[k].cp >= '0' && c_[k].cp <= '9'; ++k)
+                d = d > FMT_MAX_FIXED_DENOMINATOR ? d : d * 10 + int64_t(c_[k].cp - '0');
             e.value = int32_t(d);
         } else {
-            throw CodeError(c.column, "a fraction needs a denominator: ?, ?? or ???, or one of "
-                                      "2, 4, 8, 16, 10, 100");
+            throw CodeError(c.column, "a fraction needs a denominator: placeholders (?, ?\? or "
+                                      "?\?\?) or a number (2, 4, 16, 100 ...)");
         }
         i_ = k - 1;
         out_.push_back(std::move(e));

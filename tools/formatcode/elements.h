@@ -31,8 +31,9 @@ enum class ElementKind {
     LocaleTag,  // "[$-409]": dropped by the reader (the host's settings decide)
     SystemDate, // "[$-F800]": the system's long date, in place of the section's codes
     SystemTime, // "[$-F400]": the system's time, in place of the section's codes
-    Fraction,   // "?/?", "??/16" ...  (count: numerator "?"s, value: fixed denominator or 0,
-                // denominatorCount: "?"s of a best-fraction denominator)
+    Fraction,   // "?/?", "#??/??", "0/0", "??/16" ...  (text: the numerator's placeholders,
+                // value: a written denominator or 0, denominator: the placeholders of a best
+                // fraction's denominator)
 };
 
 struct Element {
@@ -40,9 +41,9 @@ struct Element {
     int32_t column;
     std::u16string text;  // Literal
     char32_t ch = 0;      // Digit, DateCode
-    int32_t count = 0;    // DateCode run length; Fraction numerator "?"s
+    int32_t count = 0;    // DateCode run length
     int32_t value = 0;    // Named code, Colour index, Condition operator, Fraction denominator
-    int32_t denominatorCount = 0;
+    std::u16string denominator{};  // Fraction: the placeholders of a best fraction's denominator
     double bound = 0;     // Condition
 };
 

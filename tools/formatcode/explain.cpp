@@ -48,6 +48,8 @@ std::string line(const char *format, ...) {
 
 const char *tokenName(int32_t code) {
     if (const tokens::TokenInfo *t = tokens::findToken(uint32_t(code))) return t->description;
+    if ((code & ~FMT_MAX_FIXED_DENOMINATOR) == FMT_DENOMINATOR_WORD)
+        return "denominator word (the denominator in its low 16 bits)";
     if ((code & 0xFF) == '/' && code > int32_t(tokens::kLastTokenCode))
         return "character word \"/\"";
     return "token";

@@ -371,43 +371,73 @@ void buildSystem(const std::vector<Element> &b, ItemSink &sink) {
 
 // ---- fractions --------------------------------------------------------------------------------
 
-int32_t fractionCode(const Element &f) {
-    if (f.count > 3)
-        throw CodeError(f.column, "a numerator of more than three digits");
-    if (f.denominatorCount > 0) {
-        if (f.denominatorCount != f.count || f.denominatorCount > 3)
-            throw CodeError(f.column, "a fraction written ?/?, ?\?/?? or ??\?/??? (as many ? "
-                                      "above as below)");
-        return FMT_TOKEN_FRACTION_1 + f.count - 1;
+// The most "?" of a best fraction's denominator: the engine's codes go up to three digits.
+constexpr size_t kMaxDenominatorPlaceholders = 3;
+
+// The fraction token of the denominator; a written denominator other than the six of their own
+// codes is the written-denominator token, and its word follows.
+void fractionTokens(const Element &f, ItemSink &sink) {
+    if (f.value == 0) {
+        if (f.denominator.size() > kMaxDenominatorPlaceholders)
+            throw CodeError(f.column, "a denominator of more than three digits");
+        sink.token(FMT_TOKEN_FRACTION_1 + int32_t(f.denominator.size()) - 1, f.column);
+        return;
     }
     switch (f.value) {
-        case 2: return FMT_TOKEN_FRACTION_HALVES;
-        case 4: return FMT_TOKEN_FRACTION_QUARTERS;
-        case 8: return FMT_TOKEN_FRACTION_EIGHTHS;
-        case 16: return FMT_TOKEN_FRACTION_SIXTEENTHS;
-        case 10: return FMT_TOKEN_FRACTION_TENTHS;
-        case 100: return FMT_TOKEN_FRACTION_HUNDREDTHS;
-        default:
-            throw CodeError(f.column, "the denominator " + std::to_string(f.value) +
-                                          " (the engine has 2, 4, 8, 16, 10 and 100)");
+        case 2: sink.token(FMT_TOKEN_FRACTION_HALVES, f.column); return;
+        case 4: sink.token(FMT_TOKEN_FRACTION_QUARTERS, f.column); return;
+        case 8: sink.token(FMT_TOKEN_FRACTION_EIGHTHS, f.column); return;
+        case 16: sink.token(FMT_TOKEN_FRACTION_SIXTEENTHS, f.column); return;
+        case 10: sink.token(FMT_TOKEN_FRACTION_TENTHS, f.column); return;
+        case 100: sink.token(FMT_TOKEN_FRACTION_HUNDREDTHS, f.column); return;
+        default: break;
     }
+    if (f.value > FMT_MAX_FIXED_DENOMINATOR)
+        throw CodeError(f.column, "a denominator above " +
+                                      std::to_string(FMT_MAX_FIXED_DENOMINATOR));
+    sink.token(FMT_TOKEN_FRACTION_DENOMINATOR, f.column);
+    sink.token(FMT_DENOMINATOR_WORD | f.value, f.column);
 }
 
+void placeholderTokens(const std::u16string &placeholders, ItemSink &sink, int32_t column) {
+    for (char16_t ch : placeholders) sink.token(digitCode(ch), column);
+}
+
+// Text, the whole part's placeholders, text, the fraction, text.  The tokens keep that layout
+// for the spreadsheet's display; the engine's rules show only the fraction token's text.
 void buildFraction(const std::vector<Element> &b, ItemSink &sink) {
     size_t at = 0;
     while (b[at].kind != K::Fraction) ++at;
     const Element &f = b[at];
-    // The engine always writes the whole part, then one blank, then the fraction, and nothing
-    // else of the section.
-    if (at != 2 || b[0].kind != K::Digit || b[0].ch != '#' || b[1].kind != K::Literal ||
-        b[1].text != u" ")
-        throw CodeError(at == 0 ? f.column : b[0].column,
-                        "a fraction is written '# ?/?' (the engine always shows the whole part "
-                        "and one blank before the fraction)");
-    if (b.size() > 3)
-        throw CodeError(b[3].column, "anything after the fraction (the engine shows only the "
-                                     "whole part and the fraction)");
-    sink.token(fractionCode(f), f.column);
+    long wholeEnd = -1;  // one past the whole part's last placeholder, once there is one
+    for (size_t i = 0; i < b.size(); ++i) {
+        const Element &e = b[i];
+        std::u16string text;
+        if (i == at || literalText(e, text)) continue;
+        if (e.kind == K::Fraction)
+            throw CodeError(e.column, "a second fraction in one section");
+        if (e.kind != K::Digit)
+            throw CodeError(e.column, spelling(e) + " in a fraction section");
+        if (i > at)
+            throw CodeError(e.column, "digit placeholders after the fraction");
+        if (wholeEnd >= 0 && long(i) != wholeEnd)
+            throw CodeError(e.column, "digit placeholders apart from the whole part and the "
+                                      "fraction");
+        wholeEnd = long(i) + 1;
+    }
+    for (size_t i = 0; i < b.size(); ++i) {
+        const Element &e = b[i];
+        std::u16string text;
+        if (i == at) {
+            placeholderTokens(f.text, sink, f.column);
+            fractionTokens(f, sink);
+            placeholderTokens(f.denominator, sink, f.column);
+        } else if (e.kind == K::Digit) {
+            sink.token(digitCode(e.ch), e.column);
+        } else if (literalText(e, text)) {
+            sink.text(text, e.column);
+        }
+    }
 }
 
 // ---- text -------------------------------------------------------------------------------------

@@ -1,0 +1,104 @@
+// Fraction codes from the compiler through the library, by both rule sets: the spreadsheet's
+// display (padding, codes without a whole part, text around the fraction, written
+// denominators) and the engine's rules for the same compiled items.
+#include <gtest/gtest.h>
+
+#include "formatcode_support.h"
+
+namespace {
+
+using qvtest::qvfmtCall;
+using qvtest::render;
+
+struct Case {
+    const char *code;
+    double value;
+    const char *shown;   // with FMT_NUMBER_SPREADSHEET_DISPLAY
+    const char *engine;  // without it
+};
+
+qvtest::Call displayCall() {
+    qvtest::Call call = qvfmtCall();
+    call.numberOptions |= FMT_NUMBER_SPREADSHEET_DISPLAY;
+    return call;
+}
+
+class Fractions : public testing::TestWithParam<Case> {
+protected:
+    qvtest::Formatter f;
+};
+
+TEST_P(Fractions, ShowTheirTextByEachRuleSet) {
+    const Case &c = GetParam();
+    EXPECT_EQ(render(f, c.code, c.value, displayCall()).text, c.shown) << c.code << " " << c.value;
+    EXPECT_EQ(render(f, c.code, c.value, qvfmtCall()).text, c.engine) << c.code << " " << c.value;
+}
+
+// The spreadsheet's choice of fraction: the last convergent within the denominator's digits,
+// where the engine also weighs one more candidate at the limit (512/903).
+INSTANTIATE_TEST_SUITE_P(
+    BestFraction, Fractions,
+    testing::Values(Case{"# ?/?", 1234.567, "1234 4/7", "1234 4/7"},
+                    Case{"# ?\?/??", 1234.567, "1234 55/97", "1234 55/97"},
+                    Case{"# ??\?/???", 1234.567, "1234  55/97 ", "1234 512/903"},
+                    Case{"# ?/?", 0.9, " 8/9", " 1/1"}, Case{"# ?/?", 0.3, " 2/7", " 2/7"},
+                    Case{"# ?/?", 2.94, "3    ", "2 1/1"},
+                    Case{"# ??\?/???", 0.333, "   1/3  ", " 332/997"},
+                    Case{"# ?\?/??", 0.01, "0      ", " 1/99"},
+                    Case{"# ?\?/??", 3.14159, "3  1/7 ", "3 1/7"},
+                    Case{"# ??\?/???", 3.14159, "3  16/113", "3 16/113"}));
+
+// Padding: "?" blanks keep the column, a zero fraction keeps its width, "#" shows nothing for a
+// whole part of 0; "0" placeholders show zeros.  A fraction of 0 writes no stray numerator.
+INSTANTIATE_TEST_SUITE_P(
+    Padding, Fractions,
+    testing::Values(Case{"# ?\?/??", 1.2, "1  1/5 ", "1 1/5"},
+                    Case{"# ?\?/??", 1, "1      ", "1"}, Case{"# ?\?/??", 0.5, "  1/2 ", " 1/2"},
+                    Case{"# ?/?", 0, "0    ", ""}, Case{"# ?/?", 5.01, "5    ", "5"},
+                    Case{"# ?/?", -3.001, "-3    ", "-3"}, Case{"# ?/?", 0.04, "0    ", "0"},
+                    Case{"# ?/?", -0.04, "-0    ", "-0"}, Case{"# ?/?", -0.5, "- 1/2", "- 1/2"},
+                    Case{"# ?/?", 0.95, "1    ", "1"},
+                    Case{"# ??\?/???", 0.0004, "0        ", "0"},
+                    Case{"0 ?/?", 0.5, "0 1/2", " 1/2"}, Case{"?? ?/?", 0.5, "   1/2", " 1/2"},
+                    Case{"?? ?/?", 0, " 0    ", ""}, Case{"00/00", 0.5, "01/02", " 1/2"},
+                    Case{"# ?/?;(# ?/?)", -2.5, "(2 1/2)", "2 1/2"}));
+
+// Fixed denominators: the nearest multiple, half up, never reduced; a carry shows the next
+// whole number and blanks.
+INSTANTIATE_TEST_SUITE_P(
+    FixedDenominators, Fractions,
+    testing::Values(Case{"# ?/4", 2.5, "2 2/4", "2 2/4"},
+                    Case{"# ?\?/16", 0.5, "  8/16", " 8/16"},
+                    Case{"# ?\?/100", 0.5, " 50/100", " 50/100"},
+                    Case{"# ?/2", 2.1, "2    ", "2 "}, Case{"# ?/2", 0.25, " 1/2", " "},
+                    Case{"# ?/2", 0.75, "1    ", "1"}, Case{"# ?/2", 0.1, "    ", " "},
+                    Case{"0 ?/4", 0.1, "0    ", " "}, Case{"# ?/10", 0.95, "1     ", "1"},
+                    Case{"# ?/16", 0.99, "1     ", "1"},
+                    // Written denominators other than those of their own codes.
+                    Case{"# ?/3", 0.5, " 2/3", " 1/3"}, Case{"# ?/3", 2, "2    ", "2"},
+                    Case{"# ?\?/3", 2.1, "2     ", "2 "}, Case{"# ?/50", 0.5, " 25/50", " 25/50"},
+                    Case{"?/3", 2.5, "8/3", "2 1/3"}, Case{"?\?/50", 1.5, "75/50", "1 25/50"},
+                    Case{"# ?/1000", 0.1234, " 123/1000", " 123/1000"},
+                    Case{"# ?/47", 0.5, " 24/47", " 23/47"}));
+
+// Without a whole part the fraction is improper; text before and after stays.
+INSTANTIATE_TEST_SUITE_P(
+    Layout, Fractions,
+    testing::Values(Case{"?\?/??", 1234.567, "119753/97", "1234 55/97"},
+                    Case{"?\?/??", 1, " 1/1 ", "1"}, Case{"?\?/??", 0, " 0/1 ", ""},
+                    Case{"?\?/??", -1.5, "- 3/2 ", "-1 1/2"}, Case{"?/?", 0.5, "1/2", " 1/2"},
+                    Case{"??\?/???", 0.5, "  1/2  ", " 1/2"},
+                    Case{"#?\?/??", 1.5, " 3/2 ", "1 1/2"},
+                    Case{"0/0", 2.5, "5/2", "2 1/2"}, Case{"#/#", 0, "0/1", ""},
+                    Case{"# ?/? \"in\"", 3.5, "3 1/2 in", "3 1/2"},
+                    Case{"# ?/? \"in\"", 3, "3     in", "3"},
+                    Case{"\"x\"# ?/?", -3.5, "-x3 1/2", "-3 1/2"},
+                    Case{"#\" and \"?/?", 5.5, "5 and 1/2", "5 1/2"},
+                    Case{"#\" and \"?/?", 5, "5        ", "5"},
+                    Case{"\\/# ?/?\\/", 1.5, "/1 1/2/", "1 1/2"},
+                    // 15 significant digits, as every number a spreadsheet shows.
+                    Case{"# ?/?", 1e20, "100000000000000000000    ", "100000000000000000000"},
+                    Case{"# ?/?", 123456789012345.67, "123456789012346    ",
+                         "123456789012345 2/3"}));
+
+}  // namespace

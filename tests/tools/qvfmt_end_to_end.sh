@@ -215,7 +215,7 @@ expect "a scaled section chosen by < shows no minus sign either" $'neg 7.7M\n-ne
   "$("$q" '[<0]"neg "0.0,,"M";0' -7654321; "$q" --engine-rules '[<0]"neg "0.0,,"M";0' -7654321)"
 expect "a section chosen by < shows no minus sign" $'5\n-1\n50' \
   "$("$q" '[<-1]0;0' -5 -1 50)"
-expect "the negative section gets the absolute value" $'5\n5 1/2' "$("$q" '# ?/2;# ?/2' 5 -5.5)"
+expect "the negative section gets the absolute value" $'5\n5 1/2' "$("$q" --engine-rules '# ?/2;# ?/2' 5 -5.5)"
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures qvfmt check(s) failed"

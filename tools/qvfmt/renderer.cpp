@@ -174,7 +174,7 @@ const char *Renderer::renderText(const char *text, size_t length, Utf8Output &ou
     int32_t cell = QVCHAppendTextRun(store_, textUnits_.data(), int32_t(textUnits_.size()));
     ++textsInStore_;
     if (cell == QVCH_ERROR) return "the chunk store refused the text";
-    uint32_t flags = placement_.textFormatId >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
+    uint32_t flags = placement_.textKey >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
     int n = FMTFormatText(nullptr, store_, textOutput_.data(), 0, kTextKey, cell, flags);
     writeColour(kNoColour, out);
     writeUnits(textOutput_.data(), n > 0 ? size_t(n) : 0, out);

@@ -164,6 +164,9 @@ bool Archive::opened(int code, std::string &message) {
         case ZIP_ER_NOENT: message = "no such file"; break;
         case ZIP_ER_OPEN:
         case ZIP_ER_READ: message = "cannot be read: " + zipMessage(code); break;
+        case ZIP_ER_EXISTS:
+            message = "two entries of the archive have the same name (a damaged or forged file)";
+            break;
         case ZIP_ER_NOZIP:
             message = "not a zip archive (an .xlsx workbook is one), or a truncated one";
             break;

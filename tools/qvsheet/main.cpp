@@ -1,6 +1,7 @@
 // qvsheet: writes a workbook's sheets as CSV of the texts the cells display, through the
 // format-code compiler and libqv_fmt.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -90,6 +91,30 @@ std::string fileNameOf(const std::string &sheet, const char *extension,
     return candidate;
 }
 
+// The mode a new file gets: what fopen would give it (0666 less the umask).
+mode_t createdFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Opens a new file of its own beside `path` (which becomes its name): a sheet is written under
+// it and renamed when whole, so that one that fails halfway leaves no file that looks complete.
+// mkstemp makes a name nobody can have planted (nor a link there) before; null with errno.
+std::FILE *createTemporary(std::string &path, mode_t mode) {
+    path += ".part-XXXXXX";
+    int fd = mkstemp(&path[0]);
+    if (fd < 0) return nullptr;
+    std::FILE *out = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!out) {
+        int error = errno;
+        close(fd);
+        unlink(path.c_str());
+        errno = error;
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -134,36 +159,42 @@ int main(int argc, char **argv) {
         return kExitOutputFailed;
     }
     std::set<std::string> taken;
+    const mode_t fileMode = createdFileMode();
     for (const SheetEntry *sheet : sheets) {
         std::string path, temporary;
         std::FILE *out = stdout;
         if (!o.allSheets.empty()) {
-            // Written under a temporary name and renamed when whole: a sheet that fails halfway
-            // leaves no file that looks complete.
             path = o.allSheets + "/" + fileNameOf(sheet->name, o.tsv ? ".tsv" : ".csv", taken);
-            temporary = path + ".part";
-            out = std::fopen(temporary.c_str(), "wb");
+            temporary = path;
+            out = createTemporary(temporary, fileMode);
             if (!out) {
                 std::fprintf(stderr, "qvsheet: %s: %s\n", temporary.c_str(), std::strerror(errno));
                 return kExitOutputFailed;
             }
         }
         bool read, written;
+        int error = 0;
         {
             Pipeline pipeline(formatters, out);
             read = readSheet(archive, *sheet, book, readOptions, pipeline, message);
             written = pipeline.finish();
+            error = pipeline.error();
         }
-        written = std::fflush(out) == 0 && written;
+        auto step = [&written, &error](bool ok) {
+            if (!ok && written) error = errno;
+            written = written && ok;
+        };
+        step(std::fflush(out) == 0);
         if (out != stdout) {
-            written = std::fclose(out) == 0 && written;
-            if (read && written && std::rename(temporary.c_str(), path.c_str()) != 0)
-                written = false;
+            step(std::fclose(out) == 0);
+            // rename replaces a file or a link at the final name, never what a link points to.
+            if (read && written) step(std::rename(temporary.c_str(), path.c_str()) == 0);
             if (!read || !written) std::remove(temporary.c_str());
         }
         if (!written || (!read && message.empty())) {
-            std::fprintf(stderr, "qvsheet: writing %s failed\n",
-                         out == stdout ? "the output" : path.c_str());
+            std::fprintf(stderr, "qvsheet: writing %s failed%s%s\n",
+                         out == stdout ? "the output" : path.c_str(), error ? ": " : "",
+                         error ? std::strerror(error) : "");
             return kExitOutputFailed;
         }
         if (!read) return badInput(o, message);

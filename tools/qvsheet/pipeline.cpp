@@ -1,5 +1,7 @@
 #include "pipeline.h"
 
+#include <cerrno>
+
 namespace qvsheet {
 
 namespace {
@@ -21,7 +23,9 @@ Pipeline::~Pipeline() { finish(); }
 
 bool Pipeline::write(const Batch &batch) {
     const std::string &s = batch.output;
-    return std::fwrite(s.data(), 1, s.size(), out_) == s.size();
+    if (std::fwrite(s.data(), 1, s.size(), out_) == s.size()) return true;
+    error_ = errno;  // one writer at a time: the writing thread, or the reader's
+    return false;
 }
 
 bool Pipeline::submit(std::unique_ptr<Batch> &batch) {

@@ -32,6 +32,8 @@ public:
     bool submit(std::unique_ptr<Batch> &batch) override;
     // Waits until every batch is written; false when a write failed.
     bool finish();
+    // The errno of the failed write (0 when none failed, or it left none).
+    int error() const { return error_; }
 
 private:
     const std::vector<std::unique_ptr<CellFormatter>> &formatters_;
@@ -45,6 +47,7 @@ private:
     uint64_t nextWrite_ = 0;
     size_t inFlight_ = 0, maxInFlight_;
     bool closing_ = false, writing_ = false, failed_ = false;
+    int error_ = 0;
 
     void run(size_t formatter);
     bool write(const Batch &batch);

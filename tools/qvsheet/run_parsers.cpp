@@ -43,6 +43,7 @@ void RunParsers::add(std::unique_ptr<RowRun> run, int depth) {
     auto job = std::make_shared<Job>();
     job->run = std::move(run);
     job->depth = depth;
+    job->encoding = encoding_;
     std::lock_guard<std::mutex> lock(mutex_);
     order_.push_back(job);
     queue_.push_back(job);
@@ -82,7 +83,7 @@ void RunParsers::parse(Job &job) const {
     RowRun &run = *job.run;
     RunBatches batches(run);
     SheetHandler handler(book_, options_, batches, true);
-    XmlParser parser(handler, job.depth);
+    XmlParser parser(handler, job.depth, job.encoding);
     const std::string &b = run.bytes;
     bool ok = parser.parse(kRunOpen, kRunOpenBytes, false) &&
               parser.parse(b.data(), b.size(), false) &&

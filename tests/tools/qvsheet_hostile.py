@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""qvsheet against hostile workbooks, written here: damage after a sheet's cells, planted links in
+the --all-sheets folder, huge attributes, references and encodings it must name, texts as long
+as a cell holds.  Every case at one thread and at several.  Usage: qvsheet_hostile.py QVSHEET"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import warnings
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xlsx_writer import book, inline, number, shared, sheet, styles, write, HEAD, MAIN  # noqa: E402
+
+QVSHEET = sys.argv[1]
+TMP = tempfile.mkdtemp(prefix="qvsheet-hostile-")
+S = "xl/worksheets/sheet1.xml"
+THREADS = (["--threads", "1"], ["--threads", "3"])
+failures = 0
+
+
+def run(args, path, stdout=subprocess.PIPE, limit=None):
+    p = subprocess.run([QVSHEET, "--lf"] + args + [path], stdout=stdout, stderr=subprocess.PIPE,
+                       preexec_fn=limit)
+    out = p.stdout.decode("utf-8") if p.stdout is not None else None
+    return p.returncode, out, p.stderr.decode("utf-8")
+
+
+def expect(name, wanted, actual):
+    global failures
+    if wanted != actual:
+        failures += 1
+        print("FAIL %s\n  expected: %r\n  actual:   %r" % (name, wanted, actual))
+
+
+def save(name, parts, **kw):
+    path = os.path.join(TMP, name)
+    write(path, parts, **kw)
+    return path
+
+
+def raw_sheet(body, head=HEAD, root=""):
+    return head + '<worksheet xmlns="%s"%s><sheetData>%s</sheetData></worksheet>' % (MAIN, root, body)
+
+
+def refused(path, message):
+    return (2, "", "qvsheet: %s: %s\n" % (path, message))
+
+
+# --- a stored sheet whose bytes were changed after it was written: only its checksum tells ----
+STYLED = styles({164: "#,##0.00;(#,##0.00)"}, [0, 164])
+stored = save("stored.xlsx", book([("S", sheet([(1, [number("A1", "-1234.5", 1)])]) + " " * 64)],
+                                  STYLED), compression=zipfile.ZIP_STORED)
+with open(stored, "r+b") as h:
+    data = h.read()
+    at = data.index(b"-1234.5")
+    h.seek(at + 1)
+    h.write(b"9")
+# Rows already handed on may have been written (the exit status says they are not to be used).
+for args in THREADS:
+    expect("a wrong checksum after the cells " + args[1],
+           refused(stored, S + ": damaged: CRC error")[::2], run(args, stored)[::2])
+    expect("a wrong checksum with a range " + args[1],
+           refused(stored, S + ": damaged: CRC error")[::2],
+           run(args + ["--range", "A1"], stored)[::2])
+
+# --- an attribute larger than expat's buffer: the end of sheetData comes with the last parse ---
+big_attribute = save("attribute.xlsx", book([("S", raw_sheet(
+    '<row r="1"><c r="A1"><v>1</v></c></row>', root=' x="%s"' % ("a" * (1 << 20))))]))
+for args in THREADS:
+    expect("a 1 MiB attribute " + args[1], (0, "1\n", ""), run(args, big_attribute))
+
+# --- messages that name the cause ------------------------------------------------------------
+def cell_ref(ref):
+    return book([("S", raw_sheet('<row r="1"><c r="%s"><v>1</v></c></row>' % ref))])
+
+
+latin = book([("S", raw_sheet('<row r="1">%s</row>' % inline("A1", "caf\u00e9"),
+                              head='<?xml version="1.0" encoding="ISO-8859-1"?>'))])
+latin[S] = latin[S].encode("latin-1")
+other = book([("S", raw_sheet("", head='<?xml version="1.0" encoding="windows-1252"?>'))])
+utf16 = book([("S", raw_sheet(""))])
+utf16[S] = utf16[S].replace('encoding="UTF-8" ', "").encode("utf-16")
+NAMED = [
+    ("lower case", cell_ref("a1"), 'a cell reference "a1" in lower case (a cell\'s column is in capitals)'),
+    ("absolute", cell_ref("$A$1"), 'a cell reference "$A$1" with $ (an absolute reference, not a cell\'s own)'),
+    ("range", cell_ref("A1:B2"), 'a cell reference "A1:B2" naming a range, not a cell'),
+    ("windows-1252", other, 'an encoding "windows-1252" (a part is UTF-8, ISO-8859-1 or US-ASCII)'),
+    ("UTF-16", utf16, "UTF-16 (a part is UTF-8, ISO-8859-1 or US-ASCII)"),
+]
+for name, parts, message in NAMED:
+    path = save(name.replace(" ", "_") + ".xlsx", parts)
+    line = "line 1" if name in ("windows-1252", "UTF-16") else "line 2"
+    for args in THREADS:
+        expect(name + " " + args[1], refused(path, "%s, %s: %s" % (S, line, message)),
+               run(args, path))
+latin_path = save("latin.xlsx", latin)
+for args in THREADS:
+    expect("ISO-8859-1 " + args[1], (0, "caf\u00e9\n", ""), run(args, latin_path))
+
+duplicate = os.path.join(TMP, "duplicate.xlsx")
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore")  # zipfile warns of the duplicate name it is asked to write
+    with zipfile.ZipFile(duplicate, "w") as z:
+        for name, text in book([("S", sheet([]))]).items():
+            z.writestr(name, text)
+        z.writestr(S, raw_sheet(""))
+expect("a duplicate entry",
+       refused(duplicate, "two entries of the archive have the same name (a damaged or forged file)"),
+       run([], duplicate))
+
+small = save("small.xlsx", book([("S", sheet([(1, [number("A1", "1"), number("B1", "2")]),
+                                             (2, [number("A2", "3"), number("B2", "4")])]))]))
+expect("a range in lower case", (0, "1\n3\n", ""), run(["--range", "a1:a2"], small))
+with open("/dev/full", "wb") as full:
+    for args in THREADS:
+        expect("a full disk " + args[1],
+               (1, None, "qvsheet: writing the output failed: No space left on device\n"),
+               run(args, small, stdout=full))
+
+# --- --all-sheets: links planted in the folder are replaced, never followed -------------------
+folder = os.path.join(TMP, "sheets")
+os.mkdir(folder)
+victims = [os.path.join(TMP, "victim%d" % i) for i in range(2)]
+for v in victims:
+    with open(v, "w") as h:
+        h.write("precious\n")
+os.symlink(victims[0], os.path.join(folder, "S.csv.part"))
+os.symlink(victims[1], os.path.join(folder, "S.csv"))
+rc, out, err = run(["--all-sheets", folder], small)
+final = os.path.join(folder, "S.csv")
+with open(final) as h:
+    written = h.read()
+expect("planted links", (0, "", "", ["precious\n"] * 2, False, "1,2\n3,4\n", ["S.csv", "S.csv.part"]),
+       (rc, out, err, [open(v).read() for v in victims], os.path.islink(final), written,
+        sorted(os.listdir(folder))))
+
+# --- the longest text a cell holds keeps its format's text --------------------------------------
+longest = "z" * 32767
+note = save("note.xlsx", book([("S", sheet([(1, [shared("A1", 0, 1), inline("B1", longest, 1)])]))],
+                              styles({164: '"Note: "@'}, [0, 164]), [longest]))
+for args in THREADS:
+    expect("32,767 characters " + args[1], (0, "Note: %s,Note: %s\n" % (longest, longest), ""),
+           run(args, note))
+
+shutil.rmtree(TMP)
+if failures:
+    print("%d failures" % failures)
+    sys.exit(1)
+print("qvsheet hostile: all cases passed")

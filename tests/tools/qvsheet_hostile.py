@@ -136,6 +136,38 @@ expect("planted links", (0, "", "", ["precious\n"] * 2, False, "1,2\n3,4\n", ["S
        (rc, out, err, [open(v).read() for v in victims], os.path.islink(final), written,
         sorted(os.listdir(folder))))
 
+# --- styles: unused codes cost no compiling; too many codes are refused -----------------------
+def peak_kib(args, path):
+    """The peak resident memory of one run, measured in a process of its own."""
+    probe = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL); "
+             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    p = subprocess.run([sys.executable, "-c", probe, QVSHEET] + args + [path], capture_output=True)
+    return int(p.stdout)
+
+
+def many_formats(count, code=lambda i: '#,##0.00"u%d";[Red](#,##0.00);"zero";"t"@"x"' % i):
+    return styles({164 + i: code(i) for i in range(count)}, [0] + [164 + i for i in range(count)])
+
+
+FORMATS = 100000
+unused = save("unused.xlsx", book([("S", sheet([(1, [number("A1", "1.5", 1), number("B1", "2", FORMATS)])]))],
+                                  many_formats(FORMATS)))
+for args in THREADS:
+    expect("100,000 formats, two used " + args[1], (0, "1.50u0,2.00u99999\n", ""),
+           run(args, unused))
+    # The styles part inflates to about 9 MB; compiling and storing every code took 400 MB at
+    # one thread and a gigabyte at six.
+    peak = peak_kib(args, unused)
+    expect("100,000 formats: peak memory under 256 MiB " + args[1], True, peak < 256 * 1024)
+STYLES_PART = "xl/styles.xml"
+too_many = save("too_many.xlsx", book([("S", sheet([]))], many_formats((1 << 18) + 1)))
+expect("too many formats", refused(too_many, STYLES_PART + ", line 2: more than 262144 number formats"),
+       run([], too_many))
+too_long = save("too_long.xlsx", book([("S", sheet([]))], many_formats(3, lambda i: '"%s"0' % ("x" * (6 << 20)))))
+expect("too much format text",
+       refused(too_long, STYLES_PART + ", line 2: number formats of more than 16777216 bytes in all"),
+       run([], too_long))
+
 # --- the longest text a cell holds keeps its format's text --------------------------------------
 longest = "z" * 32767
 note = save("note.xlsx", book([("S", sheet([(1, [shared("A1", 0, 1), inline("B1", longest, 1)])]))],

@@ -36,7 +36,8 @@ CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
     : table_(table), book_(book), locale_(locale), style_(style),
       dates_(qv::tools::parametersOf(book.date1904 ? qv::tools::DateSystem::From1904
                                                    : qv::tools::DateSystem::From1900)),
-      refused_(table.slots().size(), 0) {}
+      formatIds_(table.size(), -1), textGeneration_(table.size(), 0),
+      refused_(table.size(), 0) {}
 
 CellFormatter::~CellFormatter() {
     if (context_) QVContextDestroy(context_);
@@ -45,19 +46,13 @@ CellFormatter::~CellFormatter() {
     if (optionHandle_) QVDADestroy(optionHandle_);
 }
 
-bool CellFormatter::writeTextStore() {
+// A new text store: the formats' text sections are written into it again as cells use them.
+bool CellFormatter::renewTextStore() {
     if (textStore_) QVCHDestroy(textStore_);
     textStore_ = QVCHCreate();
-    if (!textStore_) return false;
-    const std::vector<FormatSlot> &slots = table_.slots();
-    for (uint32_t i = 0; i < slots.size(); ++i) {
-        QVFCPlacement placement;
-        if (slots[i].textSection &&
-            QVFCWrite(slots[i].program, textStore_, numberKey(i), textKey(i), &placement) != 0)
-            return false;
-    }
+    ++generation_;
     textsInStore_ = 0;
-    return true;
+    return textStore_ != 0;
 }
 
 bool CellFormatter::start(std::string &message) {
@@ -65,24 +60,33 @@ bool CellFormatter::start(std::string &message) {
     if (!optionHandle_) return false;
     numberStore_ = QVCHCreate();
     context_ = numberStore_ ? QVContextCreate(numberStore_, optionHandle_) : nullptr;
-    if (!context_ || !writeTextStore()) {
+    if (!context_ || !renewTextStore()) {
         message = "out of memory";
         return false;
     }
-    const std::vector<FormatSlot> &slots = table_.slots();
-    formatIds_.assign(slots.size(), -1);
-    for (uint32_t i = 0; i < slots.size(); ++i) {
-        QVFCPlacement placement{-1, -1};
-        if (slots[i].program &&
-            QVFCWrite(slots[i].program, numberStore_, numberKey(i), textKey(i), &placement) != 0) {
-            message = "the chunk store refused a format";
-            return false;
-        }
-        formatIds_[i] = placement.formatId;
+    if (usableSlot(FormatTable::kGeneral) != FormatTable::kGeneral) {
+        message = "the chunk store refused a format";
+        return false;
     }
     trueText_ = localizedString(FMT_STRING_TRUE);
     falseText_ = localizedString(FMT_STRING_FALSE);
     return true;
+}
+
+// The slot a cell of `slot` is shown with: its own, compiled and written into the number store
+// the first time, or General when its code was refused (counted) or the store refused it.
+uint32_t CellFormatter::usableSlot(uint32_t slot) {
+    if (formatIds_[slot] >= 0) return slot;
+    const FormatSlot &s = table_.slot(slot);
+    if (!s.program) {
+        ++refused_[slot];
+        return FormatTable::kGeneral;
+    }
+    QVFCPlacement placement{-1, -1};
+    if (QVFCWrite(s.program, numberStore_, numberKey(slot), textKey(slot), &placement) != 0)
+        return slot == FormatTable::kGeneral ? slot : usableSlot(FormatTable::kGeneral);
+    formatIds_[slot] = placement.formatId;
+    return slot;
 }
 
 // Appends one field, quoted when it holds the separator, a quote or a line break (RFC 4180; the
@@ -113,7 +117,7 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
     int32_t colour = 0;
     qv::tools::NumberTarget target{context_, numberStore_, optionHandle_, dates_.dayOffset,
                                    dates_.dateOptions};
-    int32_t n = qv::tools::formatScaledNumber(target, table_.slots()[slot].program,
+    int32_t n = qv::tools::formatScaledNumber(target, table_.slot(slot).program,
                                               formatIds_[slot], value, units, &colour);
     if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;
     char bytes[qv::tools::kNumberOutputUnits * qv::tools::kUtf8BytesPerUnit];
@@ -121,15 +125,21 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
 }
 
 void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size_t size) {
-    const FormatSlot &s = table_.slots()[slot];
+    const FormatSlot &s = table_.slot(slot);
     // The parser's text is well-formed UTF-8; a text too long for the format's output is shown
     // as it is stored.
     if (!s.textSection || !qv::tools::decodeUtf8(text, size, textUnits_))
         return field(out, text, size);
     size_t room = QVFCTextOutputUnits(s.program, textUnits_.size());
     if (room > qv::tools::kMaxTextOutput) return field(out, text, size);
-    if (textsInStore_ == qv::tools::kTextsPerStore && !writeTextStore())
+    if (textsInStore_ == qv::tools::kTextsPerStore && !renewTextStore())
         return field(out, text, size);
+    if (textGeneration_[slot] != generation_) {
+        QVFCPlacement placement;
+        if (QVFCWrite(s.program, textStore_, numberKey(slot), textKey(slot), &placement) != 0)
+            return field(out, text, size);
+        textGeneration_[slot] = generation_;
+    }
     int32_t cell = QVCHAppendTextRun(textStore_, textUnits_.data(), int32_t(textUnits_.size()));
     ++textsInStore_;
     if (cell == QVCH_ERROR) return field(out, text, size);
@@ -160,11 +170,7 @@ void CellFormatter::format(Batch &batch) {
             uint32_t k = c.column - batch.firstColumn;
             out.append(k - written + (written > 0), sep);
             written = k + 1;
-            uint32_t slot = table_.slotOfStyle(c.style);
-            if (!table_.slots()[slot].program) {
-                ++refused_[slot];
-                slot = FormatTable::kGeneral;
-            }
+            uint32_t slot = usableSlot(table_.slotOfStyle(c.style));
             const char *stored = batch.texts.data() + c.textStart;
             switch (c.kind) {
                 case CellKind::Number:

@@ -47,14 +47,19 @@ private:
     FMTHandle optionHandle_ = 0;
     FMTHandle numberStore_ = 0, textStore_ = 0;
     FMTContext *context_ = nullptr;
-    std::vector<int32_t> formatIds_;  // by slot: the first item in the number store
+    // By slot, each written into the stores when a cell first uses it: the first item in the
+    // number store (-1: not yet), and the text store's generation it is in (0: none yet).
+    std::vector<int32_t> formatIds_;
+    std::vector<uint32_t> textGeneration_;
+    uint32_t generation_ = 0;
     size_t textsInStore_ = 0;
     std::vector<uint64_t> refused_;
     std::string trueText_, falseText_;
     std::vector<uint16_t> textUnits_, textOutput_;
     std::string utf8_;
 
-    bool writeTextStore();
+    bool renewTextStore();
+    uint32_t usableSlot(uint32_t slot);
     void field(std::string &out, const char *text, size_t size) const;
     void number(std::string &out, uint32_t slot, double value);
     void text(std::string &out, uint32_t slot, const char *text, size_t size);

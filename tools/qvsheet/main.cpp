@@ -201,13 +201,13 @@ int main(int argc, char **argv) {
     }
 
     // Each refused code once, with the cells it touched.
-    const std::vector<FormatSlot> &slots = formats.slots();
-    for (size_t i = 0; i < slots.size(); ++i) {
+    for (uint32_t i = 0; i < formats.size(); ++i) {
         uint64_t cells = 0;
         for (const auto &f : formatters) cells += f->refusedCells()[i];
         if (!cells) continue;
+        const FormatSlot &slot = formats.slot(i);
         std::fprintf(stderr, "qvsheet: format \"%s\" (%s): %llu cell%s shown in General\n",
-                     printable(slots[i].code).c_str(), slots[i].refusal.c_str(),
+                     printable(slot.code).c_str(), slot.refusal.c_str(),
                      static_cast<unsigned long long>(cells), cells == 1 ? "" : "s");
     }
     return kExitOk;

@@ -3,6 +3,7 @@
 the --all-sheets folder, huge attributes, references and encodings it must name, texts as long
 as a cell holds.  Every case at one thread and at several.  Usage: qvsheet_hostile.py QVSHEET"""
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -31,7 +32,7 @@ def expect(name, wanted, actual):
     global failures
     if wanted != actual:
         failures += 1
-        print("FAIL %s\n  expected: %r\n  actual:   %r" % (name, wanted, actual))
+        print("FAIL %s\n  expected: %.300r\n  actual:   %.300r" % (name, wanted, actual))
 
 
 def save(name, parts, **kw):
@@ -42,6 +43,14 @@ def save(name, parts, **kw):
 
 def raw_sheet(body, head=HEAD, root=""):
     return head + '<worksheet xmlns="%s"%s><sheetData>%s</sheetData></worksheet>' % (MAIN, root, body)
+
+
+def peak_kib(args, path):
+    """The peak resident memory of one run, measured in a process of its own."""
+    probe = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL); "
+             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    p = subprocess.run([sys.executable, "-c", probe, QVSHEET] + args + [path], capture_output=True)
+    return int(p.stdout)
 
 
 def refused(path, message):
@@ -136,15 +145,43 @@ expect("planted links", (0, "", "", ["precious\n"] * 2, False, "1,2\n3,4\n", ["S
        (rc, out, err, [open(v).read() for v in victims], os.path.islink(final), written,
         sorted(os.listdir(folder))))
 
+# --- sparse references: the blank records between cells are written in pieces -----------------
+def sparse(last_row):
+    return save("sparse%d.xlsx" % last_row, book([("S", sheet([
+        (1, [number("XFD1", "1")]), (3, [number("B3", "3")]),
+        (last_row, [number("A%d" % last_row, "2")])]))]))
+
+
+small_sparse = sparse(300)
+blank = "," * 16383 + "\n"
+for args in THREADS:
+    expect("sparse cells " + args[1], (0, blank[:-1] + "1\n" + blank + ",3" + blank[1:] + blank * 296 +
+                                       "2" + blank, ""), run(args, small_sparse))
+# 17 GB of CSV from a 2 KB file: it used to be built in one string.
+huge_sparse = sparse(1048576)
+for args in THREADS:
+    expect("the widest and longest sheet " + args[1], (0, None, ""),
+           run(args, huge_sparse, stdout=subprocess.DEVNULL))
+    expect("the widest and longest sheet: peak memory under 256 MiB " + args[1], True,
+           peak_kib(args, huge_sparse) < 256 * 1024)
+
+# Running out of memory is reported with the part, never an abort.  The sanitizers' runtimes
+# reserve their own memory, so the limit is only tried on a plain build.
+plain = b"san" not in subprocess.run(["ldd", QVSHEET], capture_output=True).stdout
+texts = save("texts.xlsx", book([("S", sheet([(i, [inline("A%d" % i, "y" * (1 << 20))])
+                                              for i in range(1, 40)]))]))
+def limited(mib):
+    return lambda: resource.setrlimit(resource.RLIMIT_DATA, (mib << 20, mib << 20))
+if plain:
+    for args in THREADS:
+        for mib in (20, 60, 80):  # wherever the memory ends: the reader, a thread, a formatter
+            rc, out, err = run(args, texts, stdout=subprocess.DEVNULL, limit=limited(mib))
+            named = err.startswith("qvsheet: %s: %s" % (texts, S)) and (
+                "out of memory" in err or "cannot start a thread" in err)
+            expect("out of memory at %d MiB %s" % (mib, args[1]),
+                   (2, True) if mib == 20 or rc != 0 else (0, False), (rc, named))
+
 # --- styles: unused codes cost no compiling; too many codes are refused -----------------------
-def peak_kib(args, path):
-    """The peak resident memory of one run, measured in a process of its own."""
-    probe = ("import resource, subprocess, sys; subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL); "
-             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
-    p = subprocess.run([sys.executable, "-c", probe, QVSHEET] + args + [path], capture_output=True)
-    return int(p.stdout)
-
-
 def many_formats(count, code=lambda i: '#,##0.00"u%d";[Red](#,##0.00);"zero";"t"@"x"' % i):
     return styles({164 + i: code(i) for i in range(count)}, [0] + [164 + i for i in range(count)])
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/library_text.h"
+#include "csv_gaps.h"
 #include "common/locale_settings.h"
 #include "common/scaled_number.h"
 #include "common/text_section.h"
@@ -16,6 +17,9 @@ namespace qvsheet {
 namespace {
 
 constexpr uint32_t kBooleanTextUnits = 80;
+// Blank fields and records up to this many bytes go into a batch's output as they are; more
+// become a gap (every row after a row at XFD would otherwise hold 16 KB of separators).
+constexpr uint64_t kInlineBlankBytes = 1024;
 
 // The tag keys of a slot's number format and text section in the stores.
 int32_t numberKey(uint32_t slot) { return int32_t(2 * slot + 1); }
@@ -151,24 +155,40 @@ void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size
     field(out, utf8_.data(), qv::tools::encodeUtf8(textOutput_.data(), size_t(n), &utf8_[0]));
 }
 
+// Appends `records` empty records of `separators` separators each (no records: the separators
+// alone), as bytes when they are few, as a gap when they are many.
+void CellFormatter::blank(Batch &batch, uint64_t records, uint32_t separators) const {
+    uint64_t bytes = records ? records * (separators + std::strlen(style_.lineEnd)) : separators;
+    if (bytes > kInlineBlankBytes) {
+        batch.gaps.push_back(Gap{batch.output.size(), records, separators});
+        return;
+    }
+    if (!records) {
+        batch.output.append(separators, style_.separator);
+        return;
+    }
+    for (uint64_t r = 0; r < records; ++r) {
+        batch.output.append(separators, style_.separator);
+        batch.output += style_.lineEnd;
+    }
+}
+
 void CellFormatter::format(Batch &batch) {
     std::string &out = batch.output;
     out.clear();
-    const char sep = style_.separator;
+    batch.gaps.clear();
     uint32_t previous = batch.previousRow;
     for (const Row &row : batch.rows) {
         // The empty rows before this one, each with its separators.
-        for (uint32_t r = previous + 1; r < row.number; ++r) {
-            out.append(row.fields ? row.fields - 1 : 0, sep);
-            out += style_.lineEnd;
-        }
+        if (row.number > previous + 1)
+            blank(batch, row.number - previous - 1, row.fields ? row.fields - 1 : 0);
         previous = row.number;
         uint32_t written = 0;  // fields of the record so far
         for (uint32_t i = row.firstCell; i < row.endCell; ++i) {
             const Cell &c = batch.cells[i];
             // Field k is preceded by k separators in all: the empty fields before it and its own.
             uint32_t k = c.column - batch.firstColumn;
-            out.append(k - written + (written > 0), sep);
+            blank(batch, 0, k - written + (written > 0));
             written = k + 1;
             uint32_t slot = usableSlot(table_.slotOfStyle(c.style));
             const char *stored = batch.texts.data() + c.textStart;
@@ -197,7 +217,7 @@ void CellFormatter::format(Batch &batch) {
             }
         }
         // The empty fields after the last cell.
-        if (row.fields > written) out.append(row.fields - written, sep);
+        if (row.fields > written) blank(batch, 0, row.fields - written);
         out += style_.lineEnd;
     }
 }

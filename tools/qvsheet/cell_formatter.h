@@ -35,6 +35,7 @@ public:
     bool start(std::string &message);
     // Writes the batch's records into batch.output.
     void format(Batch &batch);
+    const OutputStyle &style() const { return style_; }
     // Cells of each format slot that showed in General because the slot's code was refused.
     const std::vector<uint64_t> &refusedCells() const { return refused_; }
 
@@ -61,6 +62,7 @@ private:
     bool renewTextStore();
     uint32_t usableSlot(uint32_t slot);
     void field(std::string &out, const char *text, size_t size) const;
+    void blank(Batch &batch, uint64_t records, uint32_t separators) const;
     void number(std::string &out, uint32_t slot, double value);
     void text(std::string &out, uint32_t slot, const char *text, size_t size);
 };

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <set>
 #include <string>
 #include <thread>
@@ -117,12 +119,14 @@ std::FILE *createTemporary(std::string &path, mode_t mode) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+// The command; `where` names the book and the part being read, for running out of memory.
+static int run(int argc, char **argv, std::string &where) {
     Options o;
     int status = parseOptions(argc, argv, o);
     if (status >= 0) return status;
     QVUTSetLanguage(o.locale == "de-DE" ? "de" : "en");
 
+    where = o.book;
     std::string message;
     Archive archive;
     if (!archive.open(o.book, o.maxPartBytes, message)) return badInput(o, message);
@@ -172,13 +176,19 @@ int main(int argc, char **argv) {
                 return kExitOutputFailed;
             }
         }
-        bool read, written;
+        bool read, written, outOfMemory;
         int error = 0;
+        where = o.book + ": " + sheet->part;
         {
             Pipeline pipeline(formatters, out);
             read = readSheet(archive, *sheet, book, readOptions, pipeline, message);
             written = pipeline.finish();
             error = pipeline.error();
+            outOfMemory = pipeline.outOfMemory();
+        }
+        if (outOfMemory) {
+            read = false;
+            message = sheet->part + ": out of memory (formatting its cells)";
         }
         auto step = [&written, &error](bool ok) {
             if (!ok && written) error = errno;
@@ -191,7 +201,7 @@ int main(int argc, char **argv) {
             if (read && written) step(std::rename(temporary.c_str(), path.c_str()) == 0);
             if (!read || !written) std::remove(temporary.c_str());
         }
-        if (!written || (!read && message.empty())) {
+        if (!outOfMemory && (!written || (!read && message.empty()))) {
             std::fprintf(stderr, "qvsheet: writing %s failed%s%s\n",
                          out == stdout ? "the output" : path.c_str(), error ? ": " : "",
                          error ? std::strerror(error) : "");
@@ -211,4 +221,18 @@ int main(int argc, char **argv) {
                      static_cast<unsigned long long>(cells), cells == 1 ? "" : "s");
     }
     return kExitOk;
+}
+
+int main(int argc, char **argv) {
+    std::string where = "the command line";
+    try {
+        return run(argc, argv, where);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "qvsheet: %s: out of memory\n", where.c_str());
+        return kExitBadInput;
+    } catch (const std::system_error &e) {  // a thread the system would not start
+        std::fprintf(stderr, "qvsheet: %s: cannot start a thread: %s\n", where.c_str(),
+                     e.code().message().c_str());
+        return kExitBadInput;
+    }
 }

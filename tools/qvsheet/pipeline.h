@@ -34,6 +34,8 @@ public:
     bool finish();
     // The errno of the failed write (0 when none failed, or it left none).
     int error() const { return error_; }
+    // Whether a formatting thread ran out of memory (then finish is false as well).
+    bool outOfMemory() const { return outOfMemory_; }
 
 private:
     const std::vector<std::unique_ptr<CellFormatter>> &formatters_;
@@ -48,6 +50,7 @@ private:
     size_t inFlight_ = 0, maxInFlight_;
     bool closing_ = false, writing_ = false, failed_ = false;
     int error_ = 0;
+    bool outOfMemory_ = false;
 
     void run(size_t formatter);
     bool write(const Batch &batch);

@@ -54,6 +54,7 @@ private:
 
     void work();
     void parse(Job &job) const;
+    void stop();
 };
 
 }  // namespace qvsheet

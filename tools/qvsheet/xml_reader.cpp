@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <new>
 
 #include "progress.h"
 
@@ -38,6 +39,18 @@ using ParseState = XmlParser::State;
 
 void stop(ParseState *s) { XML_StopParser(s->parser, XML_FALSE); }
 
+// No exception may cross expat's C frames: a handler that runs out of memory stops the parse
+// with that message, at the line it was reading.
+template <typename Call>
+void guarded(ParseState *s, Call call) {
+    try {
+        call();
+    } catch (const std::bad_alloc &) {
+        s->handler->fail("out of memory");
+        stop(s);
+    }
+}
+
 void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attributes) {
     auto *s = static_cast<ParseState *>(data);
     if (++s->depth > kMaxDepth) {
@@ -53,20 +66,20 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attribut
         s->localAttributes[2 * n + 1] = attributes[2 * n + 1];
     }
     s->localAttributes[2 * n] = nullptr;
-    s->handler->start(localName(name), s->localAttributes);
+    guarded(s, [s, name] { s->handler->start(localName(name), s->localAttributes); });
     if (s->handler->failed() || s->handler->finished()) stop(s);
 }
 
 void XMLCALL onEnd(void *data, const XML_Char *name) {
     auto *s = static_cast<ParseState *>(data);
     --s->depth;
-    s->handler->end(localName(name));
+    guarded(s, [s, name] { s->handler->end(localName(name)); });
     if (s->handler->failed() || s->handler->finished()) stop(s);
 }
 
 void XMLCALL onText(void *data, const XML_Char *text, int length) {
     auto *s = static_cast<ParseState *>(data);
-    s->handler->text(text, length);
+    guarded(s, [s, text, length] { s->handler->text(text, length); });
     if (s->handler->failed()) stop(s);
 }
 

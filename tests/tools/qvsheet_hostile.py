@@ -205,6 +205,16 @@ expect("too much format text",
        refused(too_long, STYLES_PART + ", line 2: number formats of more than 16777216 bytes in all"),
        run([], too_long))
 
+# --- a text the engine cut at 255 units is named, once per format ------------------------------
+cut = save("cut.xlsx", book([("S", sheet([(1, [number("A1", "1e200", 1), number("B1", "1e210", 1),
+                                               number("C1", "5", 1), number("D1", "1e180", 1)])]))],
+                            STYLED))
+for args in THREADS:
+    rc, out, err = run(args, cut)
+    expect("cut texts " + args[1], (0, 255, "qvsheet: format \"#,##0.00;(#,##0.00)\": 2 cells cut at "
+                                          "255 units, the most the engine writes\n"),
+           (rc, len(out.split('"')[1]), err))
+
 # --- the longest text a cell holds keeps its format's text --------------------------------------
 longest = "z" * 32767
 note = save("note.xlsx", book([("S", sheet([(1, [shared("A1", 0, 1), inline("B1", longest, 1)])]))],

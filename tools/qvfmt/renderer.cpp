@@ -151,6 +151,7 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
                                    dates_.dateOptions};
     int32_t n = qv::tools::formatScaledNumber(target, program_, placement_.formatId, value, units,
                                               &colour);
+    cut_ = qv::tools::isCut(n);
     writeColour(colour, out);
     writeUnits(units, n > 0 ? size_t(n) : 0, out);
     out.endLine();
@@ -232,6 +233,7 @@ const char *Renderer::renderCounter(const char *text, size_t length, Utf8Output 
 }
 
 const char *Renderer::render(const char *text, size_t length, Utf8Output &out) {
+    cut_ = false;
     switch (o_.mode) {
         case Mode::Format: return renderNumber(text, length, out);
         case Mode::Text: return renderText(text, length, out);

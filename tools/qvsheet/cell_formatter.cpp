@@ -41,7 +41,7 @@ CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
       dates_(qv::tools::parametersOf(book.date1904 ? qv::tools::DateSystem::From1904
                                                    : qv::tools::DateSystem::From1900)),
       formatIds_(table.size(), -1), textGeneration_(table.size(), 0),
-      refused_(table.size(), 0) {}
+      refused_(table.size(), 0), cut_(table.size(), 0) {}
 
 CellFormatter::~CellFormatter() {
     if (context_) QVContextDestroy(context_);
@@ -124,6 +124,7 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
     int32_t n = qv::tools::formatScaledNumber(target, table_.slot(slot).program,
                                               formatIds_[slot], value, units, &colour);
     if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;
+    if (qv::tools::isCut(n)) ++cut_[slot];
     char bytes[qv::tools::kNumberOutputUnits * qv::tools::kUtf8BytesPerUnit];
     field(out, bytes, qv::tools::encodeUtf8(units, size_t(n), bytes));
 }

@@ -38,6 +38,8 @@ public:
     const OutputStyle &style() const { return style_; }
     // Cells of each format slot that showed in General because the slot's code was refused.
     const std::vector<uint64_t> &refusedCells() const { return refused_; }
+    // Cells of each slot whose text the engine cut at its limit.
+    const std::vector<uint64_t> &cutCells() const { return cut_; }
 
 private:
     const FormatTable &table_;
@@ -54,7 +56,7 @@ private:
     std::vector<uint32_t> textGeneration_;
     uint32_t generation_ = 0;
     size_t textsInStore_ = 0;
-    std::vector<uint64_t> refused_;
+    std::vector<uint64_t> refused_, cut_;
     std::string trueText_, falseText_;
     std::vector<uint16_t> textUnits_, textOutput_;
     std::string utf8_;

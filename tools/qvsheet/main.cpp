@@ -210,8 +210,14 @@ static int run(int argc, char **argv, std::string &where) {
         if (!read) return badInput(o, message);
     }
 
-    // Each refused code once, with the cells it touched.
+    // Each refused code once, with the cells it touched, and each code whose texts were cut.
     for (uint32_t i = 0; i < formats.size(); ++i) {
+        uint64_t cut = 0;
+        for (const auto &f : formatters) cut += f->cutCells()[i];
+        if (cut)
+            std::fprintf(stderr, "qvsheet: format \"%s\": %llu cell%s cut at 255 units, the most "
+                         "the engine writes\n", printable(formats.slot(i).code).c_str(),
+                         static_cast<unsigned long long>(cut), cut == 1 ? "" : "s");
         uint64_t cells = 0;
         for (const auto &f : formatters) cells += f->refusedCells()[i];
         if (!cells) continue;

@@ -68,7 +68,8 @@ bool CellFormatter::start(std::string &message) {
         message = "out of memory";
         return false;
     }
-    if (usableSlot(FormatTable::kGeneral) != FormatTable::kGeneral) {
+    usableSlot(FormatTable::kGeneral);
+    if (formatIds_[FormatTable::kGeneral] < 0) {
         message = "the chunk store refused a format";
         return false;
     }

@@ -119,8 +119,8 @@ typedef struct QVFCPlacement {
 /* Appends the items to class 0 of `store` (text units to class 2, bounds to class 17) with
  * consecutive ids (item k at placement->formatId + k), and tag records (tag
  * FMT_TAG_NUMBER_FORMAT) so that `key` finds the format and, when the code has a text section,
- * `textKey` finds it (the formatId that FMTFormatText takes, given back as placement->textKey).  Returns 0, or -1 when the store
- * refused an item or did not number the items consecutively. */
+ * `textKey` finds it (the formatId that FMTFormatText takes, given back as placement->textKey).
+ * Returns 0, or -1 when the store refused an item or did not number the items consecutively. */
 int32_t QVFCWrite(const QVFormatCode *program, FMTHandle store, int32_t key, int32_t textKey,
                   QVFCPlacement *placement);
 

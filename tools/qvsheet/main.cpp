@@ -178,6 +178,7 @@ static int run(int argc, char **argv, std::string &where) {
         }
         bool read, written, outOfMemory;
         int error = 0;
+        uint32_t row = 0;
         where = o.book + ": " + sheet->part;
         {
             Pipeline pipeline(formatters, out);
@@ -185,10 +186,12 @@ static int run(int argc, char **argv, std::string &where) {
             written = pipeline.finish();
             error = pipeline.error();
             outOfMemory = pipeline.outOfMemory();
+            row = pipeline.outOfMemoryRow();
         }
         if (outOfMemory) {
             read = false;
-            message = sheet->part + ": out of memory (formatting its cells)";
+            message = sheet->part + ": out of memory formatting the rows from " +
+                      std::to_string(row);
         }
         auto step = [&written, &error](bool ok) {
             if (!ok && written) error = errno;

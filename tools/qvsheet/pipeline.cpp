@@ -78,6 +78,7 @@ void Pipeline::run(size_t formatter) {
         }
         lock.lock();
         if (!formatted) {
+            if (!outOfMemory_ && !batch->rows.empty()) outOfMemoryRow_ = batch->rows.front().number;
             outOfMemory_ = failed_ = true;
             space_.notify_all();
         }

@@ -34,8 +34,10 @@ public:
     bool finish();
     // The errno of the failed write (0 when none failed, or it left none).
     int error() const { return error_; }
-    // Whether a formatting thread ran out of memory (then finish is false as well).
+    // Whether a formatting thread ran out of memory (then finish is false as well), and the
+    // first row of the batch it was formatting.
     bool outOfMemory() const { return outOfMemory_; }
+    uint32_t outOfMemoryRow() const { return outOfMemoryRow_; }
 
 private:
     const std::vector<std::unique_ptr<CellFormatter>> &formatters_;
@@ -51,6 +53,7 @@ private:
     bool closing_ = false, writing_ = false, failed_ = false;
     int error_ = 0;
     bool outOfMemory_ = false;
+    uint32_t outOfMemoryRow_ = 0;
 
     void run(size_t formatter);
     bool write(const Batch &batch);

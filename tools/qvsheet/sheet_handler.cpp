@@ -143,6 +143,10 @@ void SheetHandler::text(const char *s, int n) {
     }
 }
 
+void SheetHandler::outOfMemory() {
+    fail(inCell_ ? here() + ": out of memory" : std::string("out of memory"));
+}
+
 void SheetHandler::startBatch() {
     batch_->sequence = sequence_++;
     batch_->previousRow = lastRow_;

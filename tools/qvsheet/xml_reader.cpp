@@ -46,7 +46,11 @@ void guarded(ParseState *s, Call call) {
     try {
         call();
     } catch (const std::bad_alloc &) {
-        s->handler->fail("out of memory");
+        try {
+            s->handler->outOfMemory();
+        } catch (const std::bad_alloc &) {  // no room for saying where: a text of no allocation
+            s->handler->fail("out of memory");
+        }
         stop(s);
     }
 }
@@ -210,7 +214,9 @@ XmlFailure XmlParser::failure(const std::string &readFailure) const {
         return XmlFailure{Place::Line, at,
                           "elements nested more than " + std::to_string(kMaxDepth) + " deep"};
     if (!readFailure.empty()) return XmlFailure{Place::None, at, readFailure};
-    std::string why = XML_ErrorString(XML_GetErrorCode(s_->parser));
+    XML_Error code = XML_GetErrorCode(s_->parser);
+    if (code == XML_ERROR_NO_MEMORY) return XmlFailure{Place::Line, at, "out of memory"};
+    std::string why = XML_ErrorString(code);
     return XmlFailure{Place::LineAndColumn, at, "malformed XML: " + why};
 }
 

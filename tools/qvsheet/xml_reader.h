@@ -37,6 +37,8 @@ public:
     }
     // Stops the parse without a fault: the handler has what it wanted.
     void finishEarly() { finished_ = true; }
+    // Stops the parse when the handler ran out of memory; a handler may say where it was.
+    virtual void outOfMemory() { fail("out of memory"); }
     bool failed() const { return failed_; }
     bool finished() const { return finished_; }
     const std::string &message() const { return message_; }

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -117,10 +117,8 @@ std::FILE *createTemporary(std::string &path, mode_t mode) {
     return out;
 }
 
-}  // namespace
-
 // The command; `where` names the book and the part being read, for running out of memory.
-static int run(int argc, char **argv, std::string &where) {
+int run(int argc, char **argv, std::string &where) {
     Options o;
     int status = parseOptions(argc, argv, o);
     if (status >= 0) return status;
@@ -231,6 +229,8 @@ static int run(int argc, char **argv, std::string &where) {
     }
     return kExitOk;
 }
+
+}  // namespace
 
 int main(int argc, char **argv) {
     std::string where = "the command line";

@@ -93,8 +93,11 @@ void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML
     stop(s);
 }
 
-// The encodings expat reads itself besides UTF-8, by their canonical names.
+// The encodings expat reads itself besides UTF-8, by their canonical names, and what a refusal
+// of any other says.
 constexpr const char *kOtherEncodings[] = {"ISO-8859-1", "US-ASCII"};
+constexpr char kEncodingsRead[] = "(a part is UTF-8, ISO-8859-1 or US-ASCII)";
+constexpr size_t kMaxEncodingName = 40;  // what a message shows of one
 
 bool isUtf8Name(const char *name) { return strcasecmp(name, "UTF-8") == 0; }
 
@@ -106,10 +109,12 @@ void XMLCALL onXmlDeclaration(void *data, const XML_Char *, const XML_Char *enco
             s->encoding = known;
             return;
         }
-    std::string name;
-    for (const char *p = encoding; *p && name.size() < 40; ++p)
-        name += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
-    s->handler->fail("an encoding \"" + name + "\" (a part is UTF-8, ISO-8859-1 or US-ASCII)");
+    guarded(s, [s, encoding] {
+        std::string name;
+        for (const char *p = encoding; *p && name.size() < kMaxEncodingName; ++p)
+            name += (*p >= 0x20 && *p < 0x7F) ? *p : '?';
+        s->handler->fail("an encoding \"" + name + "\" " + kEncodingsRead);
+    });
     stop(s);
 }
 
@@ -187,7 +192,7 @@ bool XmlParser::parse(const char *data, size_t size, bool last) {
         unsigned char a = static_cast<unsigned char>(data[0]);
         unsigned char b = static_cast<unsigned char>(data[1]);
         if ((a == 0xFE && b == 0xFF) || (a == 0xFF && b == 0xFE)) {
-            s_->handler->fail("UTF-16 (a part is UTF-8, ISO-8859-1 or US-ASCII)");
+            s_->handler->fail(std::string("UTF-16 ") + kEncodingsRead);
             return false;
         }
     }

@@ -131,6 +131,11 @@ too_many = save("too_many.xlsx", book([("S", sheet([]))], many_formats((1 << 18)
 expect("too many formats",
        refused(too_many, STYLES_PART + ", line 2: more than 262144 number formats"),
        run([], too_many))
+too_many_styles = save("too_many_styles.xlsx",
+                       book([("S", sheet([]))], styles({}, [0] * ((1 << 17) + 1))))
+expect("too many cell styles",
+       refused(too_many_styles, STYLES_PART + ", line 2: more than 131072 cell styles"),
+       run([], too_many_styles))
 too_long = save("too_long.xlsx", book([("S", sheet([]))],
                                       many_formats(3, lambda i: '"%s"0' % ("x" * (6 << 20)))))
 expect("too much format text",

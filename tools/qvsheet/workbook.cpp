@@ -22,11 +22,12 @@ constexpr size_t kMaxShown = 60;
 // than allocated for.
 constexpr uint32_t kMaxFormatId = 1u << 20;
 // The spreadsheet itself keeps a few hundred codes and 64,000 cell styles at most: beyond these
-// bounds a styles part is refused, not held (each code is kept, and compiled when a cell uses
-// it).
+// bounds a styles part is refused, not held.  Each code is kept, and compiled when a cell uses
+// it; each cell style may name a code of its own, and every formatting thread keeps a few words
+// for each.
 constexpr size_t kMaxNumberFormats = 1u << 18;
 constexpr size_t kMaxFormatTextBytes = 16u << 20;
-constexpr size_t kMaxCellStyles = 1u << 20;
+constexpr size_t kMaxCellStyles = 1u << 17;
 
 bool endsWith(const char *text, const char *tail) {
     size_t n = std::strlen(text), m = std::strlen(tail);

@@ -21,6 +21,7 @@
 
 #include "archive.h"
 #include "cell_formatter.h"
+#include "csv_gaps.h"
 #include "format_table.h"
 #include "fuzz_support.h"
 #include "sheet_reader.h"
@@ -125,8 +126,14 @@ public:
     bool submit(std::unique_ptr<Batch> &batch) override {
         formatter_.format(*batch);
         uint32_t spanned = batch->rows.empty() ? 0 : batch->rows.back().number - batch->previousRow;
-        if (records(batch->output) != spanned) qvfuzz::fail("records of a batch", long(spanned));
-        csv += batch->output;
+        std::string output;
+        const OutputStyle &style = formatter_.style();
+        writeCsv(*batch, style.separator, style.lineEnd, [&output](const char *data, size_t n) {
+            output.append(data, n);
+            return true;
+        });
+        if (records(output) != spanned) qvfuzz::fail("records of a batch", long(spanned));
+        csv += output;
         batch->clear();
         return true;
     }

@@ -448,7 +448,8 @@ FMT_API int FMTGenerateRomanNumeral(uint16_t *output, int32_t number);
 FMT_API uint16_t *FMTGetRoman1To9(uint16_t *output, int32_t digit, int32_t one, int32_t five,
                                   int32_t ten);
 
-/* The display text of a text cell, through the text format `formatId` when flags has bit 0x2.
+/* The display text of a text cell, through the text format when flags has bit 0x2: `formatId`
+ * is the key of the format's tag record (tag FMT_TAG_NUMBER_FORMAT), not the id of an item.
  * No terminator is written and the output is not bounded: the caller gives room for the format's
  * runs and the cell's text once per placeholder.  Returns the units written, 0 on failure. */
 FMT_API int FMTFormatText(FMTContext *context, FMTHandle chunkHandle, uint16_t *output,

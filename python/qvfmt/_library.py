@@ -44,7 +44,7 @@ class QVFCError(ctypes.Structure):
 
 
 class QVFCPlacement(ctypes.Structure):
-    _fields_ = [("formatId", ctypes.c_int32), ("textFormatId", ctypes.c_int32)]
+    _fields_ = [("formatId", ctypes.c_int32), ("textKey", ctypes.c_int32)]
 
 
 class QVFCScaledValue(ctypes.Structure):

@@ -89,6 +89,11 @@ def test_texts_beyond_one_store():
     assert f.format_many(texts) == [f"[{t}]" for t in texts]
 
 
+def test_the_longest_text_of_a_cell_keeps_its_section():
+    longest = "z" * 32767  # the most a cell holds
+    assert qvfmt.Format('"Note: "@').format_many([longest]) == ["Note: " + longest]
+
+
 @pytest.mark.parametrize("system, value, serial", [
     (1900, date(1900, 1, 1), "1.0000000"),
     (1900, date(1900, 2, 28), "59.0000000"),

@@ -117,8 +117,8 @@ std::string renderText(Formatter &f, const std::string &code, const std::string 
     if (QVFCWrite(p.get(), f.store.handle(), key, key + 1, &placement) != 0) return "WRITE FAILED";
     int32_t cell = f.store.text(text);
     std::vector<uint16_t> out(QVFCTextOutputUnits(p.get(), utf16(text).size()) + 1, 0);
-    uint32_t flags = placement.textFormatId >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
-    int n = FMTFormatText(f.context(), 0, out.data(), 0, key + 1, cell, flags);
+    uint32_t flags = placement.textKey >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
+    int n = FMTFormatText(f.context(), 0, out.data(), 0, placement.textKey, cell, flags);
     return utf8(out.data(), n > 0 ? size_t(n) : 0);
 }
 

@@ -217,6 +217,17 @@ expect "a section chosen by < shows no minus sign" $'5\n-1\n50' \
   "$("$q" '[<-1]0;0' -5 -1 50)"
 expect "the negative section gets the absolute value" $'5\n5 1/2' "$("$q" --engine-rules '# ?/2;# ?/2' 5 -5.5)"
 
+# --- a text the engine cut at 255 units is shown, and named -----------------------------------
+cut="qvfmt: value 2: \"1e200\": the text is cut at 255 units, the most the engine writes"
+expect "a cut text is named" "$cut" "$("$q" '#,##0.00' 5 1e200 2>&1 >/dev/null)"
+status "a cut text fails" 1 "$q" '#,##0.00' 1e200
+expect "a cut text is shown" $'5.00\n255' \
+  "$("$q" '#,##0.00' 5 1e200 2>/dev/null | awk '{print NR == 1 ? $0 : length}')"
+expect "a cut line is named" \
+  "qvfmt: line 1: \"1e200\": the text is cut at 255 units, the most the engine writes" \
+  "$(printf '1e200\n1\n' | "$q" '#,##0.00' 2>&1 >/dev/null)"
+status "a text shorter than 255 units" 0 "$q" '#,##0.00' 1e180
+
 if [[ $failures -ne 0 ]]; then
   echo "$failures qvfmt check(s) failed"
   exit 1

@@ -256,4 +256,30 @@ TEST(Render, TextGoesThroughTheTextSection) {
     EXPECT_EQ(renderText(f, ";;;", "x"), "x");  // no text section: the text unchanged
 }
 
+// The estimate is what FMTFormatText writes, so the longest text a cell holds (32,767 units)
+// fits a 16-bit count through a section with literal text around it.
+TEST(Render, TheTextEstimateIsExact) {
+    struct Case {
+        const char *code;
+        size_t units;
+    };
+    const Case cases[] = {
+        {"\"Note: \"@", 32767}, {"@", 32767}, {"0;0;0;\"<\"@@\">\"", 7}, {";;;\"n/a\"", 9},
+        {";;;", 5}, {"@", 0}, {"0;0;0;\"x\"@\"y\"", 0},
+    };
+    qvtest::Formatter f;
+    for (const Case &c : cases) {
+        const std::string text(c.units, 'a');
+        QVFCError error;
+        QVFormatCode *p = QVFCCompile(c.code, std::strlen(c.code), &error);
+        ASSERT_NE(p, nullptr) << c.code;
+        size_t estimate = QVFCTextOutputUnits(p, c.units);
+        QVFCFree(p);
+        EXPECT_LE(estimate, 0xFFFFu) << c.code;
+        EXPECT_EQ(qvtest::renderText(f, c.code, text).size(), estimate) << c.code;
+    }
+    std::string note = qvtest::renderText(f, "\"Note: \"@", std::string(32767, 'z'));
+    EXPECT_EQ(note.substr(0, 7), "Note: z");
+}
+
 }  // namespace

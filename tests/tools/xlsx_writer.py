@@ -114,7 +114,7 @@ def book(sheets, style_part=None, strings=None, date1904=False):
     return parts
 
 
-def write(path, parts):
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+def write(path, parts, compression=zipfile.ZIP_DEFLATED):
+    with zipfile.ZipFile(path, "w", compression) as z:
         for name, text in parts.items():
             z.writestr(name, text.encode("utf-8") if isinstance(text, str) else text)

@@ -23,6 +23,10 @@ inline double scaleOfCommas(int32_t commas) {
 
 // What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
 constexpr uint32_t kNumberCapacity = 256;
+// The engine cuts every text to 255 units on its way out, and says nothing: a text of that
+// length is taken as cut (one that is exactly that long is the rare exception).
+constexpr int32_t kEngineTextLimit = 255;
+inline bool isCut(int32_t units) { return units >= kEngineTextLimit; }
 constexpr size_t kNumberOutputUnits = kNumberCapacity + 64;
 
 // The numberOptions of the tools: one-digit exponents where a code asks for one, and the

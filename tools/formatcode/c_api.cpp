@@ -82,7 +82,7 @@ size_t QVFCTextOutputUnits(const QVFormatCode *program, size_t textUnits) {
     size_t placed = textUnits * size_t(p.textPlaceholders);
     // Without a placeholder and without literal text the text itself is shown.
     if (placed == 0 && p.textLiteralUnits == 0) placed = textUnits;
-    return size_t(p.textLiteralUnits) + placed + textUnits;
+    return size_t(p.textLiteralUnits) + placed;
 }
 
 size_t QVFCExplain(const QVFormatCode *program, const char *code, size_t length, char *buffer,

@@ -40,7 +40,7 @@ int32_t writeProgram(const Program &p, FMTHandle store, int32_t key, int32_t tex
         return -1;
     if (placement) {
         placement->formatId = first;
-        placement->textFormatId = textFirst;
+        placement->textKey = textFirst != -1 ? textKey : -1;
     }
     return 0;
 }

@@ -22,6 +22,9 @@ void valueError(const char *where, size_t number, const char *text, size_t lengt
                  qvfmt::echo(text, length).c_str(), message);
 }
 
+// A value shown, but cut by the engine: named as a bad value is (its line is written).
+constexpr char kCut[] = "the text is cut at 255 units, the most the engine writes";
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -49,6 +52,9 @@ int main(int argc, char **argv) {
                 valueError("value", i + 1, v.data(), v.size(), why);
                 out.endLine();
                 failed = true;
+            } else if (renderer.cut()) {
+                valueError("value", i + 1, v.data(), v.size(), kCut);
+                failed = true;
             }
         }
     } else {
@@ -71,6 +77,9 @@ int main(int argc, char **argv) {
                 valueError("line", reader.lineNumber(), line,
                            s == qvfmt::LineReader::Status::TooLong ? 0 : length, why);
                 out.endLine();
+                failed = true;
+            } else if (renderer.cut()) {
+                valueError("line", reader.lineNumber(), line, length, kCut);
                 failed = true;
             }
             if (!out.ok()) break;

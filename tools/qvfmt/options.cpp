@@ -48,8 +48,9 @@ const char kUsage[] =
     "  --help                 this text\n"
     "\n"
     "Exit status: 0 when every value was formatted, 1 when some value was not (each is named\n"
-    "on standard error with its line and an empty line is written in its place) or writing\n"
-    "the output failed, 2 for a wrong command line or format code.\n";
+    "on standard error with its line and an empty line is written in its place), or its text\n"
+    "was cut at 255 units (it is named, and written as cut), or writing the output failed,\n"
+    "2 for a wrong command line or format code.\n";
 
 struct Named {
     const char *name;

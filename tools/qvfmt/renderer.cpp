@@ -155,6 +155,7 @@ const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &
                                    qv::tools::toolNumberOptions(o_.engineRules)};
     int32_t n = qv::tools::formatScaledNumber(target, program_, placement_.formatId, value, units,
                                               &colour);
+    cut_ = qv::tools::isCut(n);
     writeColour(colour, out);
     writeUnits(units, n > 0 ? size_t(n) : 0, out);
     out.endLine();
@@ -178,7 +179,7 @@ const char *Renderer::renderText(const char *text, size_t length, Utf8Output &ou
     int32_t cell = QVCHAppendTextRun(store_, textUnits_.data(), int32_t(textUnits_.size()));
     ++textsInStore_;
     if (cell == QVCH_ERROR) return "the chunk store refused the text";
-    uint32_t flags = placement_.textFormatId >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
+    uint32_t flags = placement_.textKey >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
     int n = FMTFormatText(nullptr, store_, textOutput_.data(), 0, kTextKey, cell, flags);
     writeColour(kNoColour, out);
     writeUnits(textOutput_.data(), n > 0 ? size_t(n) : 0, out);
@@ -236,6 +237,7 @@ const char *Renderer::renderCounter(const char *text, size_t length, Utf8Output 
 }
 
 const char *Renderer::render(const char *text, size_t length, Utf8Output &out) {
+    cut_ = false;
     switch (o_.mode) {
         case Mode::Format: return renderNumber(text, length, out);
         case Mode::Text: return renderText(text, length, out);

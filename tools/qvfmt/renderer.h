@@ -32,6 +32,9 @@ public:
     // Returns nullptr, or what was wrong with the value; nothing is written then.
     const char *render(const char *text, size_t length, Utf8Output &out);
 
+    // Whether the last value's text reached the engine's limit and was cut there.
+    bool cut() const { return cut_; }
+
     // The --explain listing of the format code.
     std::string explain() const;
 
@@ -45,6 +48,7 @@ private:
     QVFCPlacement placement_{-1, -1};
     int32_t displayItem_ = -1;
     size_t textsInStore_ = 0;
+    bool cut_ = false;
     std::vector<uint16_t> textUnits_;
     std::vector<uint16_t> textOutput_;
     std::vector<uint16_t> filled_;  // a text with its fill, for --width

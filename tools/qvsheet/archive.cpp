@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -80,26 +81,31 @@ bool inflateAhead(Inflation &inflation, ByteSink &sink) {
     bool finished = false, inflated = false, stopped = false;
 
     std::thread inflater([&] {
-        std::vector<char> buffer(kChunkBytes);
-        bool ok = inflation.run(
-            [&](std::vector<char> &b, size_t n) {
-                std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [&] { return !empty.empty() || stopped; });
-                if (stopped) return false;
-                filled.emplace_back(std::move(b), n);
-                b = std::move(empty.back());
-                empty.pop_back();
-                changed.notify_all();
-                return true;
-            },
-            buffer);
+        bool ok = false;
+        try {
+            std::vector<char> buffer(kChunkBytes);
+            ok = inflation.run(
+                [&](std::vector<char> &b, size_t n) {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    changed.wait(lock, [&] { return !empty.empty() || stopped; });
+                    if (stopped) return false;
+                    filled.emplace_back(std::move(b), n);
+                    b = std::move(empty.back());
+                    empty.pop_back();
+                    changed.notify_all();
+                    return true;
+                },
+                buffer);
+        } catch (const std::bad_alloc &) {
+            inflation.message = "out of memory";
+        }
         std::lock_guard<std::mutex> lock(mutex);
         inflated = ok;
         finished = true;
         changed.notify_all();
     });
 
-    bool taken = true;
+    bool taken = true, outOfMemory = false;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         changed.wait(lock, [&] { return !filled.empty() || finished; });
@@ -107,7 +113,12 @@ bool inflateAhead(Inflation &inflation, ByteSink &sink) {
         std::pair<std::vector<char>, size_t> chunk = std::move(filled.front());
         filled.pop_front();
         lock.unlock();
-        taken = sink.bytes(chunk.first.data(), chunk.second);
+        try {
+            taken = sink.bytes(chunk.first.data(), chunk.second);
+        } catch (const std::bad_alloc &) {  // the inflating thread must still be joined
+            taken = false;
+            outOfMemory = true;
+        }
         lock.lock();
         empty.push_back(std::move(chunk.first));
         changed.notify_all();
@@ -119,6 +130,7 @@ bool inflateAhead(Inflation &inflation, ByteSink &sink) {
     lock.unlock();
     inflater.join();
     if (!taken) inflation.message.clear();  // the sink's own failure, not the data's
+    if (outOfMemory) inflation.message = "out of memory";
     return taken && inflated;
 }
 
@@ -164,6 +176,9 @@ bool Archive::opened(int code, std::string &message) {
         case ZIP_ER_NOENT: message = "no such file"; break;
         case ZIP_ER_OPEN:
         case ZIP_ER_READ: message = "cannot be read: " + zipMessage(code); break;
+        case ZIP_ER_EXISTS:
+            message = "two entries of the archive have the same name (a damaged or forged file)";
+            break;
         case ZIP_ER_NOZIP:
             message = "not a zip archive (an .xlsx workbook is one), or a truncated one";
             break;

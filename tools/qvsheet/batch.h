@@ -32,6 +32,14 @@ struct Row {
     uint32_t fields;            // the fields of its record, and of the empty rows before it
 };
 
+// A long run of separators or of empty records, kept as a count in place of its bytes (a cell
+// at A1048576 after one at XFD1 spans 17 GB of CSV): the writer expands it in pieces.
+struct Gap {
+    size_t at;            // where in `output` it goes
+    uint64_t records;     // empty records of `separators` separators and a line end; 0: none,
+    uint32_t separators;  // and then the separators alone
+};
+
 struct Batch {
     uint64_t sequence = 0;
     uint32_t previousRow = 0;  // the row before this batch's first: empty rows come between
@@ -40,12 +48,14 @@ struct Batch {
     std::vector<Cell> cells;
     std::string texts;
     std::string output;  // the CSV records
+    std::vector<Gap> gaps;  // in the order of their places in `output`
 
     void clear() {
         rows.clear();
         cells.clear();
         texts.clear();
         output.clear();
+        gaps.clear();
     }
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/library_text.h"
+#include "csv_gaps.h"
 #include "common/locale_settings.h"
 #include "common/scaled_number.h"
 #include "common/text_section.h"
@@ -16,6 +17,9 @@ namespace qvsheet {
 namespace {
 
 constexpr uint32_t kBooleanTextUnits = 80;
+// Blank fields and records up to this many bytes go into a batch's output as they are; more
+// become a gap (every row after a row at XFD would otherwise hold 16 KB of separators).
+constexpr uint64_t kInlineBlankBytes = 1024;
 
 // The tag keys of a slot's number format and text section in the stores.
 int32_t numberKey(uint32_t slot) { return int32_t(2 * slot + 1); }
@@ -36,7 +40,8 @@ CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
     : table_(table), book_(book), locale_(locale), style_(style),
       dates_(qv::tools::parametersOf(book.date1904 ? qv::tools::DateSystem::From1904
                                                    : qv::tools::DateSystem::From1900)),
-      refused_(table.slots().size(), 0) {}
+      formatIds_(table.size(), -1), textGeneration_(table.size(), 0),
+      refused_(table.size(), 0), cut_(table.size(), 0) {}
 
 CellFormatter::~CellFormatter() {
     if (context_) QVContextDestroy(context_);
@@ -45,19 +50,13 @@ CellFormatter::~CellFormatter() {
     if (optionHandle_) QVDADestroy(optionHandle_);
 }
 
-bool CellFormatter::writeTextStore() {
+// A new text store: the formats' text sections are written into it again as cells use them.
+bool CellFormatter::renewTextStore() {
     if (textStore_) QVCHDestroy(textStore_);
     textStore_ = QVCHCreate();
-    if (!textStore_) return false;
-    const std::vector<FormatSlot> &slots = table_.slots();
-    for (uint32_t i = 0; i < slots.size(); ++i) {
-        QVFCPlacement placement;
-        if (slots[i].textSection &&
-            QVFCWrite(slots[i].program, textStore_, numberKey(i), textKey(i), &placement) != 0)
-            return false;
-    }
+    ++generation_;
     textsInStore_ = 0;
-    return true;
+    return textStore_ != 0;
 }
 
 bool CellFormatter::start(std::string &message) {
@@ -65,24 +64,34 @@ bool CellFormatter::start(std::string &message) {
     if (!optionHandle_) return false;
     numberStore_ = QVCHCreate();
     context_ = numberStore_ ? QVContextCreate(numberStore_, optionHandle_) : nullptr;
-    if (!context_ || !writeTextStore()) {
+    if (!context_ || !renewTextStore()) {
         message = "out of memory";
         return false;
     }
-    const std::vector<FormatSlot> &slots = table_.slots();
-    formatIds_.assign(slots.size(), -1);
-    for (uint32_t i = 0; i < slots.size(); ++i) {
-        QVFCPlacement placement{-1, -1};
-        if (slots[i].program &&
-            QVFCWrite(slots[i].program, numberStore_, numberKey(i), textKey(i), &placement) != 0) {
-            message = "the chunk store refused a format";
-            return false;
-        }
-        formatIds_[i] = placement.formatId;
+    usableSlot(FormatTable::kGeneral);
+    if (formatIds_[FormatTable::kGeneral] < 0) {
+        message = "the chunk store refused a format";
+        return false;
     }
     trueText_ = localizedString(FMT_STRING_TRUE);
     falseText_ = localizedString(FMT_STRING_FALSE);
     return true;
+}
+
+// The slot a cell of `slot` is shown with: its own, compiled and written into the number store
+// the first time, or General when its code was refused (counted) or the store refused it.
+uint32_t CellFormatter::usableSlot(uint32_t slot) {
+    if (formatIds_[slot] >= 0) return slot;
+    const FormatSlot &s = table_.slot(slot);
+    if (!s.program) {
+        ++refused_[slot];
+        return FormatTable::kGeneral;
+    }
+    QVFCPlacement placement{-1, -1};
+    if (QVFCWrite(s.program, numberStore_, numberKey(slot), textKey(slot), &placement) != 0)
+        return slot == FormatTable::kGeneral ? slot : usableSlot(FormatTable::kGeneral);
+    formatIds_[slot] = placement.formatId;
+    return slot;
 }
 
 // Appends one field, quoted when it holds the separator, a quote or a line break (RFC 4180; the
@@ -114,23 +123,30 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
     qv::tools::NumberTarget target{context_, numberStore_, optionHandle_, dates_.dayOffset,
                                    dates_.dateOptions,
                                    qv::tools::toolNumberOptions(style_.engineRules)};
-    int32_t n = qv::tools::formatScaledNumber(target, table_.slots()[slot].program,
+    int32_t n = qv::tools::formatScaledNumber(target, table_.slot(slot).program,
                                               formatIds_[slot], value, units, &colour);
     if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;
+    if (qv::tools::isCut(n)) ++cut_[slot];
     char bytes[qv::tools::kNumberOutputUnits * qv::tools::kUtf8BytesPerUnit];
     field(out, bytes, qv::tools::encodeUtf8(units, size_t(n), bytes));
 }
 
 void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size_t size) {
-    const FormatSlot &s = table_.slots()[slot];
+    const FormatSlot &s = table_.slot(slot);
     // The parser's text is well-formed UTF-8; a text too long for the format's output is shown
     // as it is stored.
     if (!s.textSection || !qv::tools::decodeUtf8(text, size, textUnits_))
         return field(out, text, size);
     size_t room = QVFCTextOutputUnits(s.program, textUnits_.size());
     if (room > qv::tools::kMaxTextOutput) return field(out, text, size);
-    if (textsInStore_ == qv::tools::kTextsPerStore && !writeTextStore())
+    if (textsInStore_ == qv::tools::kTextsPerStore && !renewTextStore())
         return field(out, text, size);
+    if (textGeneration_[slot] != generation_) {
+        QVFCPlacement placement;
+        if (QVFCWrite(s.program, textStore_, numberKey(slot), textKey(slot), &placement) != 0)
+            return field(out, text, size);
+        textGeneration_[slot] = generation_;
+    }
     int32_t cell = QVCHAppendTextRun(textStore_, textUnits_.data(), int32_t(textUnits_.size()));
     ++textsInStore_;
     if (cell == QVCH_ERROR) return field(out, text, size);
@@ -142,30 +158,42 @@ void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size
     field(out, utf8_.data(), qv::tools::encodeUtf8(textOutput_.data(), size_t(n), &utf8_[0]));
 }
 
+// Appends `records` empty records of `separators` separators each (no records: the separators
+// alone), as bytes when they are few, as a gap when they are many.
+void CellFormatter::blank(Batch &batch, uint64_t records, uint32_t separators) const {
+    uint64_t bytes = records ? records * (separators + std::strlen(style_.lineEnd)) : separators;
+    if (bytes > kInlineBlankBytes) {
+        batch.gaps.push_back(Gap{batch.output.size(), records, separators});
+        return;
+    }
+    if (!records) {
+        batch.output.append(separators, style_.separator);
+        return;
+    }
+    for (uint64_t r = 0; r < records; ++r) {
+        batch.output.append(separators, style_.separator);
+        batch.output += style_.lineEnd;
+    }
+}
+
 void CellFormatter::format(Batch &batch) {
     std::string &out = batch.output;
     out.clear();
-    const char sep = style_.separator;
+    batch.gaps.clear();
     uint32_t previous = batch.previousRow;
     for (const Row &row : batch.rows) {
         // The empty rows before this one, each with its separators.
-        for (uint32_t r = previous + 1; r < row.number; ++r) {
-            out.append(row.fields ? row.fields - 1 : 0, sep);
-            out += style_.lineEnd;
-        }
+        if (row.number > previous + 1)
+            blank(batch, row.number - previous - 1, row.fields ? row.fields - 1 : 0);
         previous = row.number;
         uint32_t written = 0;  // fields of the record so far
         for (uint32_t i = row.firstCell; i < row.endCell; ++i) {
             const Cell &c = batch.cells[i];
             // Field k is preceded by k separators in all: the empty fields before it and its own.
             uint32_t k = c.column - batch.firstColumn;
-            out.append(k - written + (written > 0), sep);
+            blank(batch, 0, k - written + (written > 0));
             written = k + 1;
-            uint32_t slot = table_.slotOfStyle(c.style);
-            if (!table_.slots()[slot].program) {
-                ++refused_[slot];
-                slot = FormatTable::kGeneral;
-            }
+            uint32_t slot = usableSlot(table_.slotOfStyle(c.style));
             const char *stored = batch.texts.data() + c.textStart;
             switch (c.kind) {
                 case CellKind::Number:
@@ -192,7 +220,7 @@ void CellFormatter::format(Batch &batch) {
             }
         }
         // The empty fields after the last cell.
-        if (row.fields > written) out.append(row.fields - written, sep);
+        if (row.fields > written) blank(batch, 0, row.fields - written);
         out += style_.lineEnd;
     }
 }

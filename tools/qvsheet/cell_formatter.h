@@ -36,8 +36,11 @@ public:
     bool start(std::string &message);
     // Writes the batch's records into batch.output.
     void format(Batch &batch);
+    const OutputStyle &style() const { return style_; }
     // Cells of each format slot that showed in General because the slot's code was refused.
     const std::vector<uint64_t> &refusedCells() const { return refused_; }
+    // Cells of each slot whose text the engine cut at its limit.
+    const std::vector<uint64_t> &cutCells() const { return cut_; }
 
 private:
     const FormatTable &table_;
@@ -48,15 +51,21 @@ private:
     FMTHandle optionHandle_ = 0;
     FMTHandle numberStore_ = 0, textStore_ = 0;
     FMTContext *context_ = nullptr;
-    std::vector<int32_t> formatIds_;  // by slot: the first item in the number store
+    // By slot, each written into the stores when a cell first uses it: the first item in the
+    // number store (-1: not yet), and the text store's generation it is in (0: none yet).
+    std::vector<int32_t> formatIds_;
+    std::vector<uint32_t> textGeneration_;
+    uint32_t generation_ = 0;
     size_t textsInStore_ = 0;
-    std::vector<uint64_t> refused_;
+    std::vector<uint64_t> refused_, cut_;
     std::string trueText_, falseText_;
     std::vector<uint16_t> textUnits_, textOutput_;
     std::string utf8_;
 
-    bool writeTextStore();
+    bool renewTextStore();
+    uint32_t usableSlot(uint32_t slot);
     void field(std::string &out, const char *text, size_t size) const;
+    void blank(Batch &batch, uint64_t records, uint32_t separators) const;
     void number(std::string &out, uint32_t slot, double value);
     void text(std::string &out, uint32_t slot, const char *text, size_t size);
 };

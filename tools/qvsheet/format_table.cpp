@@ -7,6 +7,19 @@
 namespace qvsheet {
 
 FormatTable::FormatTable(const Workbook &book) {
+    // A code's slot, made the first time the code is met.  `missing` names a format id that has
+    // no code (the East Asian built-ins, an id the styles do not define).
+    std::map<std::string, uint32_t> slotOfCode;
+    auto slotOf = [this, &slotOfCode](const std::string &code, const std::string &missing) {
+        const std::string &key = missing.empty() ? code : missing;
+        auto known = slotOfCode.emplace(key, uint32_t(slots_.size()));
+        if (!known.second) return known.first->second;
+        FormatSlot slot;
+        slot.code = key;
+        slot.missing = !missing.empty();
+        slots_.push_back(std::move(slot));
+        return uint32_t(slots_.size() - 1);
+    };
     slotOf("General", "");
     std::map<uint32_t, uint32_t> byId;
     styleSlots_.reserve(book.styleFormats.size());
@@ -24,34 +37,26 @@ FormatTable::FormatTable(const Workbook &book) {
         byId[id] = slot;
         styleSlots_.push_back(slot);
     }
+    compiled_.reset(new std::once_flag[slots_.size()]);
 }
 
 FormatTable::~FormatTable() {
     for (FormatSlot &s : slots_) QVFCFree(s.program);
 }
 
-// The slot of a code, compiling it the first time it is met.  `missing` names a format id that
-// has no code (the East Asian built-ins, an id the styles do not define).
-uint32_t FormatTable::slotOf(const std::string &code, const std::string &missing) {
-    const std::string &key = missing.empty() ? code : missing;
-    auto known = slotOfCode_.find(key);
-    if (known != slotOfCode_.end()) return known->second;
-    slotOfCode_.emplace(key, uint32_t(slots_.size()));
-    FormatSlot slot{key, nullptr, "", false};
-    if (!missing.empty()) {
+void FormatTable::compile(FormatSlot &slot) {
+    if (slot.missing) {
         slot.refusal = "no code: a format of another locale, or one the styles do not define";
-    } else {
-        QVFCError error;
-        slot.program = QVFCCompile(code.data(), code.size(), &error);
-        if (slot.program) {
-            slot.textSection = QVFCTextSectionItem(slot.program) >= 0;
-        } else {
-            slot.refusal = error.column > 0 ? "column " + std::to_string(error.column) + ": " : "";
-            slot.refusal += error.message;
-        }
+        return;
     }
-    slots_.push_back(std::move(slot));
-    return uint32_t(slots_.size() - 1);
+    QVFCError error;
+    slot.program = QVFCCompile(slot.code.data(), slot.code.size(), &error);
+    if (slot.program) {
+        slot.textSection = QVFCTextSectionItem(slot.program) >= 0;
+    } else {
+        slot.refusal = error.column > 0 ? "column " + std::to_string(error.column) + ": " : "";
+        slot.refusal += error.message;
+    }
 }
 
 }  // namespace qvsheet

@@ -1,13 +1,16 @@
 // qvsheet: writes a workbook's sheets as CSV of the texts the cells display, through the
 // format-code compiler and libqv_fmt.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -90,14 +93,38 @@ std::string fileNameOf(const std::string &sheet, const char *extension,
     return candidate;
 }
 
-}  // namespace
+// The mode a new file gets: what fopen would give it (0666 less the umask).
+mode_t createdFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
 
-int main(int argc, char **argv) {
+// Opens a new file of its own beside `path` (which becomes its name): a sheet is written under
+// it and renamed when whole, so that one that fails halfway leaves no file that looks complete.
+// mkstemp makes a name nobody can have planted (nor a link there) before; null with errno.
+std::FILE *createTemporary(std::string &path, mode_t mode) {
+    path += ".part-XXXXXX";
+    int fd = mkstemp(&path[0]);
+    if (fd < 0) return nullptr;
+    std::FILE *out = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!out) {
+        int error = errno;
+        close(fd);
+        unlink(path.c_str());
+        errno = error;
+    }
+    return out;
+}
+
+// The command; `where` names the book and the part being read, for running out of memory.
+int run(int argc, char **argv, std::string &where) {
     Options o;
     int status = parseOptions(argc, argv, o);
     if (status >= 0) return status;
     QVUTSetLanguage(o.locale == "de-DE" ? "de" : "en");
 
+    where = o.book;
     std::string message;
     Archive archive;
     if (!archive.open(o.book, o.maxPartBytes, message)) return badInput(o, message);
@@ -135,50 +162,87 @@ int main(int argc, char **argv) {
         return kExitOutputFailed;
     }
     std::set<std::string> taken;
+    const mode_t fileMode = createdFileMode();
     for (const SheetEntry *sheet : sheets) {
         std::string path, temporary;
         std::FILE *out = stdout;
         if (!o.allSheets.empty()) {
-            // Written under a temporary name and renamed when whole: a sheet that fails halfway
-            // leaves no file that looks complete.
             path = o.allSheets + "/" + fileNameOf(sheet->name, o.tsv ? ".tsv" : ".csv", taken);
-            temporary = path + ".part";
-            out = std::fopen(temporary.c_str(), "wb");
+            temporary = path;
+            out = createTemporary(temporary, fileMode);
             if (!out) {
                 std::fprintf(stderr, "qvsheet: %s: %s\n", temporary.c_str(), std::strerror(errno));
                 return kExitOutputFailed;
             }
         }
-        bool read, written;
+        bool read, written, outOfMemory;
+        int error = 0;
+        uint32_t row = 0;
+        where = o.book + ": " + sheet->part;
         {
             Pipeline pipeline(formatters, out);
             read = readSheet(archive, *sheet, book, readOptions, pipeline, message);
             written = pipeline.finish();
+            error = pipeline.error();
+            outOfMemory = pipeline.outOfMemory();
+            row = pipeline.outOfMemoryRow();
         }
-        written = std::fflush(out) == 0 && written;
+        if (outOfMemory) {
+            read = false;
+            message = sheet->part + ": out of memory formatting the rows from " +
+                      std::to_string(row);
+        }
+        auto step = [&written, &error](bool ok) {
+            if (!ok && written) error = errno;
+            written = written && ok;
+        };
+        step(std::fflush(out) == 0);
         if (out != stdout) {
-            written = std::fclose(out) == 0 && written;
-            if (read && written && std::rename(temporary.c_str(), path.c_str()) != 0)
-                written = false;
+            step(std::fclose(out) == 0);
+            // rename replaces a file or a link at the final name, never what a link points to.
+            if (read && written) step(std::rename(temporary.c_str(), path.c_str()) == 0);
             if (!read || !written) std::remove(temporary.c_str());
         }
-        if (!written || (!read && message.empty())) {
-            std::fprintf(stderr, "qvsheet: writing %s failed\n",
-                         out == stdout ? "the output" : path.c_str());
+        if (!outOfMemory && (!written || (!read && message.empty()))) {
+            std::fprintf(stderr, "qvsheet: writing %s failed%s%s\n",
+                         out == stdout ? "the output" : path.c_str(), error ? ": " : "",
+                         error ? std::strerror(error) : "");
             return kExitOutputFailed;
         }
         if (!read) return badInput(o, message);
     }
 
-    // Each refused code once, with the cells it touched.
-    const std::vector<FormatSlot> &slots = formats.slots();
-    for (size_t i = 0; i < slots.size(); ++i) {
+    // Each refused code once, with the cells it touched, and each code whose texts were cut.
+    for (uint32_t i = 0; i < formats.size(); ++i) {
+        uint64_t cut = 0;
+        for (const auto &f : formatters) cut += f->cutCells()[i];
+        if (cut)
+            std::fprintf(stderr, "qvsheet: format \"%s\": %llu cell%s cut at 255 units, the most "
+                         "the engine writes\n", printable(formats.slot(i).code).c_str(),
+                         static_cast<unsigned long long>(cut), cut == 1 ? "" : "s");
         uint64_t cells = 0;
         for (const auto &f : formatters) cells += f->refusedCells()[i];
         if (!cells) continue;
+        const FormatSlot &slot = formats.slot(i);
         std::fprintf(stderr, "qvsheet: format \"%s\" (%s): %llu cell%s shown in General\n",
-                     printable(slots[i].code).c_str(), slots[i].refusal.c_str(),
+                     printable(slot.code).c_str(), slot.refusal.c_str(),
                      static_cast<unsigned long long>(cells), cells == 1 ? "" : "s");
     }
     return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string where = "the command line";
+    try {
+        return run(argc, argv, where);
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr, "qvsheet: %s: out of memory\n", where.c_str());
+        return kExitBadInput;
+    } catch (const std::system_error &e) {  // a thread the system would not start
+        std::fprintf(stderr, "qvsheet: %s: cannot start a thread: %s\n", where.c_str(),
+                     e.code().message().c_str());
+        return kExitBadInput;
+    }
 }

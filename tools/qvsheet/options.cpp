@@ -17,7 +17,7 @@ const char kUsage[] =
     "\n"
     "  --sheet NAME|N         the sheet of that name, or the N-th (default: the first)\n"
     "  --all-sheets DIR       every sheet, each into DIR/NAME.csv (or .tsv)\n"
-    "  --range A1:F100        only these cells\n"
+    "  --range A1:F100        only these cells (letters in either case)\n"
     "  --tsv                  fields separated by tabs\n"
     "  --lf                   records end in LF (default CRLF)\n"
     "  --locale NAME          en-US (default) or de-DE: separators, names, TRUE/FALSE\n"
@@ -78,7 +78,11 @@ bool parseCellReference(const char *text, size_t length, uint32_t *row, uint32_t
     return true;
 }
 
-bool parseRange(const std::string &text, CellRange *range) {
+bool parseRange(const std::string &given, CellRange *range) {
+    // The command line takes either case ("a1:b2").
+    std::string text = given;
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
     size_t colon = text.find(':');
     if (colon == std::string::npos) {  // a single cell
         if (!parseCellReference(text.data(), text.size(), &range->firstRow, &range->firstColumn))

@@ -1,5 +1,11 @@
 #include "pipeline.h"
 
+#include <cerrno>
+#include <new>
+#include <system_error>
+
+#include "csv_gaps.h"
+
 namespace qvsheet {
 
 namespace {
@@ -12,16 +18,26 @@ constexpr size_t kBatchesPerThread = 3;
 
 Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, std::FILE *out)
     : formatters_(formatters), out_(out), maxInFlight_(kBatchesPerThread * formatters.size()) {
-    if (formatters_.size() > 1)
+    if (formatters_.size() <= 1) return;
+    try {
         for (size_t i = 0; i < formatters_.size(); ++i)
             threads_.emplace_back(&Pipeline::run, this, i);
+    } catch (const std::system_error &) {  // the threads started end before the error goes on
+        finish();
+        throw;
+    }
 }
 
 Pipeline::~Pipeline() { finish(); }
 
 bool Pipeline::write(const Batch &batch) {
-    const std::string &s = batch.output;
-    return std::fwrite(s.data(), 1, s.size(), out_) == s.size();
+    const OutputStyle &style = formatters_[0]->style();
+    auto piece = [this](const char *data, size_t size) {
+        return std::fwrite(data, 1, size, out_) == size;
+    };
+    if (writeCsv(batch, style.separator, style.lineEnd, piece)) return true;
+    error_ = errno;  // one writer at a time: the writing thread, or the reader's
+    return false;
 }
 
 bool Pipeline::submit(std::unique_ptr<Batch> &batch) {
@@ -54,8 +70,18 @@ void Pipeline::run(size_t formatter) {
         std::unique_ptr<Batch> batch = std::move(pending_.front());
         pending_.pop_front();
         lock.unlock();
-        formatters_[formatter]->format(*batch);
+        bool formatted = true;
+        try {
+            formatters_[formatter]->format(*batch);
+        } catch (const std::bad_alloc &) {  // nothing more is written; the reader stops
+            formatted = false;
+        }
         lock.lock();
+        if (!formatted) {
+            if (!outOfMemory_ && !batch->rows.empty()) outOfMemoryRow_ = batch->rows.front().number;
+            outOfMemory_ = failed_ = true;
+            space_.notify_all();
+        }
         uint64_t sequence = batch->sequence;
         done_[sequence] = std::move(batch);
         if (writing_) continue;  // the writing thread will find it

@@ -32,6 +32,12 @@ public:
     bool submit(std::unique_ptr<Batch> &batch) override;
     // Waits until every batch is written; false when a write failed.
     bool finish();
+    // The errno of the failed write (0 when none failed, or it left none).
+    int error() const { return error_; }
+    // Whether a formatting thread ran out of memory (then finish is false as well), and the
+    // first row of the batch it was formatting.
+    bool outOfMemory() const { return outOfMemory_; }
+    uint32_t outOfMemoryRow() const { return outOfMemoryRow_; }
 
 private:
     const std::vector<std::unique_ptr<CellFormatter>> &formatters_;
@@ -45,6 +51,9 @@ private:
     uint64_t nextWrite_ = 0;
     size_t inFlight_ = 0, maxInFlight_;
     bool closing_ = false, writing_ = false, failed_ = false;
+    int error_ = 0;
+    bool outOfMemory_ = false;
+    uint32_t outOfMemoryRow_ = 0;
 
     void run(size_t formatter);
     bool write(const Batch &batch);

@@ -1,5 +1,8 @@
 #include "run_parsers.h"
 
+#include <new>
+#include <system_error>
+
 #include "sheet_handler.h"
 
 namespace qvsheet {
@@ -27,22 +30,31 @@ private:
 
 RunParsers::RunParsers(unsigned threads, const Workbook &book, const SheetReadOptions &options)
     : book_(book), options_(options), maxInFlight_(kRunsPerThread * threads) {
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&RunParsers::work, this);
+    try {
+        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&RunParsers::work, this);
+    } catch (const std::system_error &) {  // the threads started end before the error goes on
+        stop();
+        throw;
+    }
 }
 
-RunParsers::~RunParsers() {
+RunParsers::~RunParsers() { stop(); }
+
+void RunParsers::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         closing_ = true;
     }
     work_.notify_all();
     for (std::thread &t : threads_) t.join();
+    threads_.clear();
 }
 
 void RunParsers::add(std::unique_ptr<RowRun> run, int depth) {
     auto job = std::make_shared<Job>();
     job->run = std::move(run);
     job->depth = depth;
+    job->encoding = encoding_;
     std::lock_guard<std::mutex> lock(mutex_);
     order_.push_back(job);
     queue_.push_back(job);
@@ -71,7 +83,12 @@ void RunParsers::work() {
         std::shared_ptr<Job> job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        parse(*job);
+        try {
+            parse(*job);
+        } catch (const std::bad_alloc &) {  // the run fails, as a fault at its start would
+            job->run->failed = true;
+            job->run->failure.text = "out of memory";
+        }
         lock.lock();
         job->parsed = true;
         parsed_.notify_all();
@@ -82,7 +99,7 @@ void RunParsers::parse(Job &job) const {
     RowRun &run = *job.run;
     RunBatches batches(run);
     SheetHandler handler(book_, options_, batches, true);
-    XmlParser parser(handler, job.depth);
+    XmlParser parser(handler, job.depth, job.encoding);
     const std::string &b = run.bytes;
     bool ok = parser.parse(kRunOpen, kRunOpenBytes, false) &&
               parser.parse(b.data(), b.size(), false) &&

@@ -24,6 +24,8 @@ public:
     RunParsers(const RunParsers &) = delete;
     RunParsers &operator=(const RunParsers &) = delete;
 
+    // The encoding the sheet declared (null for UTF-8), for runs added from now on.
+    void setEncoding(const char *encoding) { encoding_ = encoding; }
     // `depth`: the elements open where the run starts (sheetData and those around it).
     void add(std::unique_ptr<RowRun> run, int depth);
     bool empty() const { return order_.empty(); }
@@ -37,11 +39,13 @@ private:
     struct Job {
         std::unique_ptr<RowRun> run;
         int depth = 0;
+        const char *encoding = nullptr;
         bool parsed = false;
     };
     const Workbook &book_;
     const SheetReadOptions &options_;
     size_t maxInFlight_;
+    const char *encoding_ = nullptr;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable work_, parsed_;
@@ -50,6 +54,7 @@ private:
 
     void work();
     void parse(Job &job) const;
+    void stop();
 };
 
 }  // namespace qvsheet

@@ -29,9 +29,15 @@ public:
         buffer_.reserve(runBytes_ * 2);
     }
 
+    // Once the sheet has what it shows, the rest still comes through, unparsed, so that the
+    // archive checks the part to its end.
     bool bytes(const char *data, size_t size) override {
         progress_.advance(size);
-        if (!consume(data, size)) stopped_ = true;
+        if (draining_) return true;
+        if (!consume(data, size)) {
+            draining_ = endedWell();
+            stopped_ = !draining_;
+        }
         return !stopped_;
     }
 
@@ -54,7 +60,13 @@ private:
     TextPosition headEnd_;  // where the frame's parser was when the runs began
     PositionMap frameMap_;  // its positions from the tail on
     int runDepth_ = 0;
-    bool stopped_ = false, frameStopped_ = false;
+    bool stopped_ = false, frameStopped_ = false, draining_ = false;
+
+    // Whether reading stopped because nothing after this place is shown (no fault).
+    bool endedWell() const {
+        if (order_.failed() || order_.outputFailed() || frameHandler_.outputFailed()) return false;
+        return order_.finished() || (frameHandler_.finished() && !frameHandler_.failed());
+    }
 
     bool consume(const char *data, size_t size);
     bool cut(size_t at);
@@ -104,6 +116,7 @@ bool SegmentedReader::cut(size_t at) {
         headEnd_ = advance(TextPosition(), piece.data(), piece.size());
         if (!feedFrame(piece.data(), piece.size()) || !frameHandler_.flush()) return false;
         order_.headRead(frameHandler_, headEnd_);
+        parsers_.setEncoding(frame_.encoding());
         runDepth_ = splitter_.dataDepth() - 1;
         stage_ = Stage::Runs;
         return true;
@@ -138,8 +151,14 @@ bool SegmentedReader::toTail() {
 }
 
 bool SegmentedReader::finish(bool read, const std::string &why, std::string &message) {
-    if (!stopped_ && stage_ != Stage::Tail) stopped_ = !toTail();
-    if (!stopped_ && read && !frame_.parse("", 0, true)) frameStopped_ = true;
+    if (!read && !why.empty()) {  // damaged or too large, wherever the sheet's cells ended
+        message = part_ + ": " + why;
+        return false;
+    }
+    if (!draining_) {
+        if (!stopped_ && stage_ != Stage::Tail) stopped_ = !toTail();
+        if (!stopped_ && read && !frame_.parse("", 0, true)) frameStopped_ = true;
+    }
     if (order_.outputFailed() || frameHandler_.outputFailed()) {
         message.clear();
         return false;

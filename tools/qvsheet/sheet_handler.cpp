@@ -32,6 +32,15 @@ std::string reference(uint32_t row, uint32_t column) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Why a cell's reference is not one: what it holds that a cell's own reference never does, or
+// that it lies outside the sheet.
+std::string referenceFault(const char *r) {
+    if (std::strchr(r, ':')) return "naming a range, not a cell";
+    if (std::strchr(r, '$')) return "with $ (an absolute reference, not a cell's own)";
+    for (const char *p = r; *p; ++p)
+        if (*p >= 'a' && *p <= 'z') return "in lower case (a cell's column is in capitals)";
+    return "outside A1:XFD1048576";
+}
 
 }  // namespace
 
@@ -134,6 +143,10 @@ void SheetHandler::text(const char *s, int n) {
     }
 }
 
+void SheetHandler::outOfMemory() {
+    fail(inCell_ ? here() + ": out of memory" : std::string("out of memory"));
+}
+
 void SheetHandler::startBatch() {
     batch_->sequence = sequence_++;
     batch_->previousRow = lastRow_;
@@ -206,7 +219,7 @@ void SheetHandler::startCell(const char **attributes) {
     if (r) {
         uint32_t row;
         if (!parseCellReference(r, std::strlen(r), &row, &column))
-            return fail("a cell reference \"" + printable(r) + "\" outside A1:XFD1048576");
+            return fail("a cell reference \"" + printable(r) + "\" " + referenceFault(r));
         if (row != row_)
             return fail("cell " + std::string(r) + " in row " + std::to_string(row_));
         if (column <= column_)

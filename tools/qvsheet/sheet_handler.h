@@ -40,6 +40,7 @@ public:
     void start(const char *name, const char **attributes) override;
     void end(const char *name) override;
     void text(const char *s, int n) override;
+    void outOfMemory() override;
 
 private:
     const Workbook &book_;

@@ -21,6 +21,13 @@ constexpr size_t kMaxShown = 60;
 // Numbers of styles and formats no workbook approaches; beyond them the part is refused rather
 // than allocated for.
 constexpr uint32_t kMaxFormatId = 1u << 20;
+// The spreadsheet itself keeps a few hundred codes and 64,000 cell styles at most: beyond these
+// bounds a styles part is refused, not held.  Each code is kept, and compiled when a cell uses
+// it; each cell style may name a code of its own, and every formatting thread keeps a few words
+// for each.
+constexpr size_t kMaxNumberFormats = 1u << 18;
+constexpr size_t kMaxFormatTextBytes = 16u << 20;
+constexpr size_t kMaxCellStyles = 1u << 17;
 
 bool endsWith(const char *text, const char *tail) {
     size_t n = std::strlen(text), m = std::strlen(tail);
@@ -122,6 +129,12 @@ public:
             const char *code = attribute(attributes, "formatCode");
             if (!parseDecimal(attribute(attributes, "numFmtId"), kMaxFormatId, &id) || !code)
                 return fail("a number format without a valid id or code");
+            if (++formats_ > kMaxNumberFormats)
+                return fail("more than " + std::to_string(kMaxNumberFormats) + " number formats");
+            formatBytes_ += std::strlen(code);
+            if (formatBytes_ > kMaxFormatTextBytes)
+                return fail("number formats of more than " + std::to_string(kMaxFormatTextBytes) +
+                            " bytes in all");
             book_.customFormats[uint32_t(id)] = code;
         } else if (std::strcmp(name, "cellXfs") == 0) {
             inCellStyles_ = true;
@@ -130,6 +143,8 @@ public:
             const char *given = attribute(attributes, "numFmtId");
             if (given && !parseDecimal(given, kMaxFormatId, &id))
                 return fail("a cell style with a malformed number format id");
+            if (book_.styleFormats.size() == kMaxCellStyles)
+                return fail("more than " + std::to_string(kMaxCellStyles) + " cell styles");
             book_.styleFormats.push_back(uint32_t(id));
         }
     }
@@ -140,6 +155,7 @@ public:
 private:
     Workbook &book_;
     bool inCellStyles_ = false;
+    size_t formats_ = 0, formatBytes_ = 0;
 };
 
 // <si> holds a <t>, or rich text runs <r><t>..</t></r>; the phonetic runs <rPh> are not shown.

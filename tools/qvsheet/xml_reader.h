@@ -2,7 +2,8 @@
 // targets, parses from chunks as they inflate and keeps no tree, so a sheet of any size takes
 // the memory of one chunk.  The reader refuses what no workbook part has and what would make a
 // small file expensive: a document type declaration (no entity can be declared, so none can
-// expand) and elements nested deeper than kMaxDepth.
+// expand) and elements nested deeper than kMaxDepth.  Parts are UTF-8, or declare ISO-8859-1 or
+// US-ASCII (which expat reads); any other encoding is refused by its name.
 //
 // A part may also be parsed in pieces by parsers of their own (a sheet's rows, see
 // segmented_reader.h): each parser is told the depth its bytes start at, and its positions are
@@ -36,6 +37,8 @@ public:
     }
     // Stops the parse without a fault: the handler has what it wanted.
     void finishEarly() { finished_ = true; }
+    // Stops the parse when the handler ran out of memory; a handler may say where it was.
+    virtual void outOfMemory() { fail("out of memory"); }
     bool failed() const { return failed_; }
     bool finished() const { return finished_; }
     const std::string &message() const { return message_; }
@@ -81,8 +84,9 @@ struct XmlFailure {
 // One expat parser over bytes fed to it in order, calling the handler.
 class XmlParser {
 public:
-    // `depth`: the elements already open where its bytes start.
-    explicit XmlParser(XmlHandler &handler, int depth = 0);
+    // `depth`: the elements already open where its bytes start; `encoding`: the encoding of
+    // bytes that have no declaration of their own (a run of a sheet's rows), null for UTF-8.
+    explicit XmlParser(XmlHandler &handler, int depth = 0, const char *encoding = nullptr);
     ~XmlParser();
     XmlParser(const XmlParser &) = delete;
     XmlParser &operator=(const XmlParser &) = delete;
@@ -93,6 +97,9 @@ public:
     bool parse(const char *data, size_t size, bool last);
     // Where the parse is, in the parser's own stream.
     TextPosition position() const;
+    // The encoding its XML declaration named, when it is not UTF-8: ISO-8859-1 or US-ASCII,
+    // which expat reads itself (null for UTF-8).
+    const char *encoding() const;
     // Why the parse stopped; `readFailure` is the archive's reason when the bytes stopped
     // coming (empty when they all came).
     XmlFailure failure(const std::string &readFailure) const;
@@ -105,7 +112,8 @@ private:
 
 // Parses the part of the archive through the handler.  False with a message that names the part
 // (and the line, for malformed XML or a handler's failure).  `progress`, when not null, is told
-// the bytes inflated so far.
+// the bytes inflated so far.  A part whose handler has what it wanted is still read to its end,
+// unparsed, so that damage after that place (a wrong checksum) is an error as well.
 class Progress;
 bool parsePart(const Archive &archive, const std::string &part, XmlHandler &handler,
                std::string &message, Progress *progress = nullptr);

@@ -63,7 +63,9 @@ const uint16_t *QVFCUnits(const QVFormatCode *program, size_t *count);
 /* Index of the first item of the text section (for FMTFormatText), or -1 when the code has none.
  * Text that meets a format without a text section is shown as it is. */
 int32_t QVFCTextSectionItem(const QVFormatCode *program);
-/* Units FMTFormatText may write for a text of `textUnits` units through the text section. */
+/* Units FMTFormatText writes for a text of `textUnits` units through the text section: the
+ * section's literal units and the text once per "@" (the text alone when the section has
+ * neither).  Exact, so that a buffer of this size plus one unit is all a caller needs. */
 size_t QVFCTextOutputUnits(const QVFormatCode *program, size_t textUnits);
 
 /* Trailing-comma scaling.  Each "," after the last digit placeholder of a number section
@@ -114,17 +116,18 @@ size_t QVFCExplain(const QVFormatCode *program, const char *code, size_t length,
                    size_t size);
 
 /* Where QVFCWrite put a program: the id of its first item (the formatId of FMTFormatNumber), and
- * the id of the text section's first item, or -1. */
+ * the key of its text section's tag record (the formatId that FMTFormatText takes: the textKey
+ * given to QVFCWrite), or -1 when the code has no text section. */
 typedef struct QVFCPlacement {
     int32_t formatId;
-    int32_t textFormatId;
+    int32_t textKey;
 } QVFCPlacement;
 
 /* Appends the items to class 0 of `store` (text units to class 2, bounds to class 17) with
  * consecutive ids (item k at placement->formatId + k), and tag records (tag
  * FMT_TAG_NUMBER_FORMAT) so that `key` finds the format and, when the code has a text section,
- * `textKey` finds it (the formatId that FMTFormatText takes).  Returns 0, or -1 when the store
- * refused an item or did not number the items consecutively. */
+ * `textKey` finds it (the formatId that FMTFormatText takes, given back as placement->textKey).
+ * Returns 0, or -1 when the store refused an item or did not number the items consecutively. */
 int32_t QVFCWrite(const QVFormatCode *program, FMTHandle store, int32_t key, int32_t textKey,
                   QVFCPlacement *placement);
 

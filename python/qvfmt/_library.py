@@ -27,6 +27,7 @@ FMT_DATE_1900_LEAP_DAY = 0x1
 FMT_TEXT_APPLY_FORMAT = 0x2
 FMT_DIGIT_TEXT_UNITS = 263
 QVFC_MESSAGE_SIZE = 200
+QVFC_MAX_NUMBER_BYTES = 1281
 QVCH_ERROR = -1
 # The compiler refuses a fifth section (tools/formatcode/format_code.h).
 QVFC_MAX_SECTIONS = 4
@@ -44,6 +45,14 @@ class QVFCError(ctypes.Structure):
 
 class QVFCPlacement(ctypes.Structure):
     _fields_ = [("formatId", ctypes.c_int32), ("textFormatId", ctypes.c_int32)]
+
+
+class QVFCBatchTarget(ctypes.Structure):
+    _fields_ = [("context", ctypes.c_void_p), ("store", ctypes.c_size_t),
+                ("formatId", ctypes.c_int32), ("options", ctypes.c_size_t),
+                ("cacheKey", ctypes.c_size_t),
+                ("dayOffset", ctypes.c_uint32), ("dateOptions", ctypes.c_int32),
+                ("numberOptions", ctypes.c_int32)]
 
 
 class QVFCScaledValue(ctypes.Structure):
@@ -79,6 +88,10 @@ _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
                                                ctypes.POINTER(QVFCScaledValue)]),
     "QVFCWrite": ("qv_formatcode", _i32, [ctypes.c_void_p, Handle, _i32, _i32,
                                           ctypes.POINTER(QVFCPlacement)]),
+    "QVFCFormatMany": ("qv_formatcode", ctypes.c_size_t,
+                       [ctypes.c_void_p, ctypes.POINTER(QVFCBatchTarget), ctypes.c_void_p,
+                        ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p,
+                        ctypes.c_void_p]),
 }
 
 

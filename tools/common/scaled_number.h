@@ -33,6 +33,7 @@ struct NumberTarget {
     FMTHandle options;
     uint32_t dayOffset;
     int32_t dateOptions;
+    int32_t numberOptions = FMT_NUMBER_ONE_EXPONENT_DIGIT;  // FMT_NUMBER_* bits
 };
 
 // Formats `value` with `program`, written into the store with its first item at `formatId`:
@@ -47,7 +48,7 @@ inline int32_t formatScaledNumber(const NumberTarget &target, const QVFormatCode
     int32_t attribute = 0;
     return FMTFormatNumber(target.context, 0, units, kNumberCapacity, formatId + scaled.firstItem,
                            scaled.value, target.dayOffset, target.dateOptions,
-                           FMT_NUMBER_ONE_EXPONENT_DIGIT, &attribute, colour, target.store,
+                           target.numberOptions, &attribute, colour, target.store,
                            nullptr, 0, target.options);
 }
 

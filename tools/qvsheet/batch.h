@@ -39,13 +39,17 @@ struct Batch {
     std::vector<Row> rows;
     std::vector<Cell> cells;
     std::string texts;
-    std::string output;  // the CSV records
+    std::string output;  // the CSV records, or each cell's text and a 0 byte (OutputStyle::cells)
+    std::vector<uint32_t> textOffsets;  // cells: where each cell's text starts, and the end
+    std::vector<uint8_t> shownKinds;    // cells: what each cell shows (QVSHEET_NUMBER ...)
 
     void clear() {
         rows.clear();
         cells.clear();
         texts.clear();
         output.clear();
+        textOffsets.clear();
+        shownKinds.clear();
     }
 };
 

@@ -9,6 +9,7 @@
 #include "qv_ch.h"
 #include "qv_context.h"
 #include "qv_da.h"
+#include "qv_sheet.h"
 #include "qv_ut.h"
 
 namespace qvsheet {
@@ -36,7 +37,7 @@ CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
     : table_(table), book_(book), locale_(locale), style_(style),
       dates_(qv::tools::parametersOf(book.date1904 ? qv::tools::DateSystem::From1904
                                                    : qv::tools::DateSystem::From1900)),
-      refused_(table.slots().size(), 0) {}
+      refused_(table.slots().size(), 0), showsDates_(table.slots().size(), -1) {}
 
 CellFormatter::~CellFormatter() {
     if (context_) QVContextDestroy(context_);
@@ -85,9 +86,24 @@ bool CellFormatter::start(std::string &message) {
     return true;
 }
 
+// Whether a slot's code shows dates or times: any of its tokens is a date or time field.
+bool CellFormatter::showsDates(uint32_t slot) {
+    int8_t &known = showsDates_[slot];
+    if (known >= 0) return known;
+    known = 0;
+    const QVFormatCode *program = table_.slots()[slot].program;
+    const QVFCItem *items = QVFCItems(program);
+    for (size_t i = 0, n = QVFCItemCount(program); i < n; ++i)
+        if (items[i].type == FMT_ITEM_TOKEN && items[i].words[0] >= FMT_TOKEN_WEEKDAY_NAME2 &&
+            items[i].words[0] <= FMT_TOKEN_ELAPSED)
+            known = 1;
+    return known;
+}
+
 // Appends one field, quoted when it holds the separator, a quote or a line break (RFC 4180; the
 // same rule for tabs), with its quotes doubled.
 void CellFormatter::field(std::string &out, const char *text, size_t size) const {
+    if (style_.cells) return void(out.append(text, size));
     bool quote = false;
     for (size_t i = 0; i < size; ++i) {
         char c = text[i];
@@ -112,7 +128,7 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
     uint16_t units[qv::tools::kNumberOutputUnits];
     int32_t colour = 0;
     qv::tools::NumberTarget target{context_, numberStore_, optionHandle_, dates_.dayOffset,
-                                   dates_.dateOptions};
+                                   dates_.dateOptions, style_.numberOptions};
     int32_t n = qv::tools::formatScaledNumber(target, table_.slots()[slot].program,
                                               formatIds_[slot], value, units, &colour);
     if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;
@@ -141,7 +157,69 @@ void CellFormatter::text(std::string &out, uint32_t slot, const char *text, size
     field(out, utf8_.data(), qv::tools::encodeUtf8(textOutput_.data(), size_t(n), &utf8_[0]));
 }
 
+// One cell's text: numbers through their style's format, texts through its text section.
+void CellFormatter::cell(std::string &out, const Batch &batch, const Cell &c) {
+    uint32_t slot = table_.slotOfStyle(c.style);
+    if (!table_.slots()[slot].program) {
+        ++refused_[slot];
+        slot = FormatTable::kGeneral;
+    }
+    const char *stored = batch.texts.data() + c.textStart;
+    switch (c.kind) {
+        case CellKind::Number:
+            if (style_.raw) field(out, stored, c.textLength);
+            else number(out, slot, c.number);
+            break;
+        case CellKind::SharedString: {
+            const char *s = book_.strings.data(c.index);
+            size_t n = book_.strings.length(c.index);
+            if (style_.raw) field(out, s, n);
+            else text(out, slot, s, n);
+            break;
+        }
+        case CellKind::Text:
+            if (style_.raw) field(out, stored, c.textLength);
+            else text(out, slot, stored, c.textLength);
+            break;
+        case CellKind::Boolean: {
+            const std::string &t = c.number != 0 ? trueText_ : falseText_;
+            field(out, t.data(), t.size());
+            break;
+        }
+        case CellKind::Error: field(out, stored, c.textLength); break;
+    }
+}
+
+// The cells one after another, each text followed by a 0 byte, with where each starts and what
+// it shows.
+void CellFormatter::formatCells(Batch &batch) {
+    std::string &out = batch.output;
+    out.clear();
+    batch.textOffsets.assign(1, 0);
+    batch.shownKinds.clear();
+    for (const Cell &c : batch.cells) {
+        cell(out, batch, c);
+        out += '\0';
+        batch.textOffsets.push_back(uint32_t(out.size()));
+        uint8_t kind = QVSHEET_TEXT;
+        switch (c.kind) {
+            case CellKind::Number: {
+                uint32_t slot = table_.slotOfStyle(c.style);
+                if (!table_.slots()[slot].program) slot = FormatTable::kGeneral;
+                kind = showsDates(slot) ? QVSHEET_DATE : QVSHEET_NUMBER;
+                break;
+            }
+            case CellKind::SharedString:
+            case CellKind::Text: kind = QVSHEET_TEXT; break;
+            case CellKind::Boolean: kind = QVSHEET_BOOLEAN; break;
+            case CellKind::Error: kind = QVSHEET_ERROR; break;
+        }
+        batch.shownKinds.push_back(kind);
+    }
+}
+
 void CellFormatter::format(Batch &batch) {
+    if (style_.cells) return formatCells(batch);
     std::string &out = batch.output;
     out.clear();
     const char sep = style_.separator;
@@ -160,35 +238,7 @@ void CellFormatter::format(Batch &batch) {
             uint32_t k = c.column - batch.firstColumn;
             out.append(k - written + (written > 0), sep);
             written = k + 1;
-            uint32_t slot = table_.slotOfStyle(c.style);
-            if (!table_.slots()[slot].program) {
-                ++refused_[slot];
-                slot = FormatTable::kGeneral;
-            }
-            const char *stored = batch.texts.data() + c.textStart;
-            switch (c.kind) {
-                case CellKind::Number:
-                    if (style_.raw) field(out, stored, c.textLength);
-                    else number(out, slot, c.number);
-                    break;
-                case CellKind::SharedString: {
-                    const char *s = book_.strings.data(c.index);
-                    size_t n = book_.strings.length(c.index);
-                    if (style_.raw) field(out, s, n);
-                    else text(out, slot, s, n);
-                    break;
-                }
-                case CellKind::Text:
-                    if (style_.raw) field(out, stored, c.textLength);
-                    else text(out, slot, stored, c.textLength);
-                    break;
-                case CellKind::Boolean: {
-                    const std::string &t = c.number != 0 ? trueText_ : falseText_;
-                    field(out, t.data(), t.size());
-                    break;
-                }
-                case CellKind::Error: field(out, stored, c.textLength); break;
-            }
+            cell(out, batch, c);
         }
         // The empty fields after the last cell.
         if (row.fields > written) out.append(row.fields - written, sep);

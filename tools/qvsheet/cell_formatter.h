@@ -21,6 +21,10 @@ struct OutputStyle {
     char separator = ',';
     const char *lineEnd = "\r\n";
     bool raw = false;
+    // Each cell's text with its kind instead of CSV records (the library's row batches).
+    bool cells = false;
+    // The rule set: the spreadsheet's display rules unless the engine's own are asked for.
+    int32_t numberOptions = FMT_NUMBER_ONE_EXPONENT_DIGIT | FMT_NUMBER_SPREADSHEET_DISPLAY;
 };
 
 class CellFormatter {
@@ -54,7 +58,12 @@ private:
     std::vector<uint16_t> textUnits_, textOutput_;
     std::string utf8_;
 
+    std::vector<int8_t> showsDates_;  // by slot: 1 for date or time fields, 0 none, -1 unknown
+
     bool writeTextStore();
+    bool showsDates(uint32_t slot);
+    void cell(std::string &out, const Batch &batch, const Cell &c);
+    void formatCells(Batch &batch);
     void field(std::string &out, const char *text, size_t size) const;
     void number(std::string &out, uint32_t slot, double value);
     void text(std::string &out, uint32_t slot, const char *text, size_t size);

@@ -1,48 +1,30 @@
 // qvsheet: writes a workbook's sheets as CSV of the texts the cells display, through the
-// format-code compiler and libqv_fmt.
+// workbook reader of libqv_sheet (workbook_session.h).
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "archive.h"
-#include "cell_formatter.h"
-#include "format_table.h"
 #include "options.h"
-#include "pipeline.h"
-#include "qv_ut.h"
-#include "sheet_reader.h"
-#include "workbook.h"
+#include "workbook_session.h"
 
 namespace {
 
 using namespace qvsheet;
-
-// Parsing and formatting threads (of each) when none are asked for: beyond six, inflating the
-// sheet and cutting it into runs (one thread each) are the bound.
-constexpr unsigned kMaxAutoThreads = 6;
 
 int badInput(const Options &o, const std::string &message) {
     std::fprintf(stderr, "qvsheet: %s: %s\n", o.book.c_str(), message.c_str());
     return kExitBadInput;
 }
 
-unsigned threadCount(const Options &o) {
-    if (o.threads) return o.threads;
-    unsigned cores = std::thread::hardware_concurrency();
-    unsigned n = cores > 1 ? cores - 1 : 1;
-    return n < kMaxAutoThreads ? n : kMaxAutoThreads;
-}
-
 // The sheets to write: the one named (by name first, then by number), or all, or the first.
-bool chooseSheets(const Options &o, const Workbook &book, std::vector<const SheetEntry *> &out,
-                  std::string &message) {
+bool chooseSheets(const Options &o, const WorkbookSession &session,
+                  std::vector<const SheetEntry *> &out, std::string &message) {
+    const Workbook &book = session.book();
     if (book.sheets.empty()) {
         message = "the workbook has no worksheet";
         return false;
@@ -55,17 +37,9 @@ bool chooseSheets(const Options &o, const Workbook &book, std::vector<const Shee
         out.push_back(&book.sheets[0]);
         return true;
     }
-    for (const SheetEntry &s : book.sheets)
-        if (s.name == o.sheet) {
-            out.push_back(&s);
-            return true;
-        }
-    if (o.sheet.find_first_not_of("0123456789") == std::string::npos && o.sheet.size() < 10) {
-        size_t n = std::stoul(o.sheet);
-        if (n >= 1 && n <= book.sheets.size()) {
-            out.push_back(&book.sheets[n - 1]);
-            return true;
-        }
+    if (const SheetEntry *found = session.find(o.sheet)) {
+        out.push_back(found);
+        return true;
     }
     message = "no sheet \"" + printable(o.sheet) + "\"; the sheets are";
     for (size_t i = 0; i < book.sheets.size(); ++i)
@@ -96,39 +70,22 @@ int main(int argc, char **argv) {
     Options o;
     int status = parseOptions(argc, argv, o);
     if (status >= 0) return status;
-    QVUTSetLanguage(o.locale == "de-DE" ? "de" : "en");
 
     std::string message;
-    Archive archive;
-    if (!archive.open(o.book, o.maxPartBytes, message)) return badInput(o, message);
-    Workbook book;
-    if (!readWorkbook(archive, book, message)) return badInput(o, message);
+    WorkbookSession session;
+    if (!session.open(o.book, o.maxPartBytes, message)) return badInput(o, message);
     std::vector<const SheetEntry *> sheets;
-    if (!chooseSheets(o, book, sheets, message)) return badInput(o, message);
+    if (!chooseSheets(o, session, sheets, message)) return badInput(o, message);
 
-    FormatTable formats(book);
-    if (!formats.ok()) {
-        std::fprintf(stderr, "qvsheet: the General format cannot be compiled\n");
-        return kExitBadInput;
-    }
-    OutputStyle style;
-    style.separator = o.tsv ? '\t' : ',';
-    style.lineEnd = o.crlf ? "\r\n" : "\n";
-    style.raw = o.raw;
-    std::vector<std::unique_ptr<CellFormatter>> formatters;
-    for (unsigned i = 0; i < threadCount(o); ++i) {
-        formatters.emplace_back(new CellFormatter(formats, book, o.locale, style));
-        if (!formatters.back()->start(message)) {
-            std::fprintf(stderr, "qvsheet: %s\n", message.c_str());
-            return kExitBadInput;
-        }
-    }
-
-    SheetReadOptions readOptions;
-    readOptions.haveRange = o.haveRange;
-    readOptions.range = o.range;
-    readOptions.keepStoredText = o.raw;
-    readOptions.threads = threadCount(o);
+    ReadSettings settings;
+    settings.locale = o.locale;
+    settings.style.separator = o.tsv ? '\t' : ',';
+    settings.style.lineEnd = o.crlf ? "\r\n" : "\n";
+    settings.style.raw = o.raw;
+    settings.read.haveRange = o.haveRange;
+    settings.read.range = o.range;
+    settings.read.keepStoredText = o.raw;
+    settings.read.threads = o.threads;
     if (!o.allSheets.empty() && mkdir(o.allSheets.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "qvsheet: %s: %s\n", o.allSheets.c_str(), std::strerror(errno));
         return kExitOutputFailed;
@@ -148,12 +105,10 @@ int main(int argc, char **argv) {
                 return kExitOutputFailed;
             }
         }
-        bool read, written;
-        {
-            Pipeline pipeline(formatters, out);
-            read = readSheet(archive, *sheet, book, readOptions, pipeline, message);
-            written = pipeline.finish();
-        }
+        FileWriter writer(out);
+        message.clear();
+        bool read = session.read(*sheet, settings, writer, message);
+        bool written = read || !message.empty();  // an empty message: the output failed
         written = std::fflush(out) == 0 && written;
         if (out != stdout) {
             written = std::fclose(out) == 0 && written;
@@ -170,14 +125,9 @@ int main(int argc, char **argv) {
     }
 
     // Each refused code once, with the cells it touched.
-    const std::vector<FormatSlot> &slots = formats.slots();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        uint64_t cells = 0;
-        for (const auto &f : formatters) cells += f->refusedCells()[i];
-        if (!cells) continue;
+    for (const RefusedFormat &f : session.refused())
         std::fprintf(stderr, "qvsheet: format \"%s\" (%s): %llu cell%s shown in General\n",
-                     printable(slots[i].code).c_str(), slots[i].refusal.c_str(),
-                     static_cast<unsigned long long>(cells), cells == 1 ? "" : "s");
-    }
+                     printable(f.code).c_str(), f.reason.c_str(),
+                     static_cast<unsigned long long>(f.cells), f.cells == 1 ? "" : "s");
     return kExitOk;
 }

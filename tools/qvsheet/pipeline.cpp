@@ -10,8 +10,10 @@ constexpr size_t kBatchesPerThread = 3;
 
 }  // namespace
 
-Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, std::FILE *out)
-    : formatters_(formatters), out_(out), maxInFlight_(kBatchesPerThread * formatters.size()) {
+Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters,
+                   BatchWriter &writer)
+    : formatters_(formatters), writer_(writer),
+      maxInFlight_(kBatchesPerThread * formatters.size()) {
     if (formatters_.size() > 1)
         for (size_t i = 0; i < formatters_.size(); ++i)
             threads_.emplace_back(&Pipeline::run, this, i);
@@ -19,15 +21,10 @@ Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters
 
 Pipeline::~Pipeline() { finish(); }
 
-bool Pipeline::write(const Batch &batch) {
-    const std::string &s = batch.output;
-    return std::fwrite(s.data(), 1, s.size(), out_) == s.size();
-}
-
 bool Pipeline::submit(std::unique_ptr<Batch> &batch) {
     if (threads_.empty()) {
         formatters_[0]->format(*batch);
-        if (!write(*batch)) failed_ = true;
+        if (!writer_.write(*batch)) failed_ = true;
         batch->clear();
         return !failed_;
     }
@@ -65,7 +62,7 @@ void Pipeline::run(size_t formatter) {
             done_.erase(due);
             bool skip = failed_;  // after a failed write nothing more is written
             lock.unlock();
-            bool ok = !skip && write(*b);
+            bool ok = !skip && writer_.write(*b);
             b->clear();
             lock.lock();
             if (!ok) failed_ = true;

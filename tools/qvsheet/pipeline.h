@@ -22,9 +22,32 @@
 
 namespace qvsheet {
 
+// Takes the formatted batches in sheet order, one at a time.
+class BatchWriter {
+public:
+    // False when the output failed (nothing more is written, and reading stops).
+    virtual bool write(const Batch &batch) = 0;
+
+protected:
+    ~BatchWriter() = default;
+};
+
+// The CSV records to a file.
+class FileWriter : public BatchWriter {
+public:
+    explicit FileWriter(std::FILE *out) : out_(out) {}
+    bool write(const Batch &batch) override {
+        const std::string &s = batch.output;
+        return std::fwrite(s.data(), 1, s.size(), out_) == s.size();
+    }
+
+private:
+    std::FILE *out_;
+};
+
 class Pipeline : public BatchSink {
 public:
-    Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, std::FILE *out);
+    Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, BatchWriter &writer);
     ~Pipeline();
     Pipeline(const Pipeline &) = delete;
     Pipeline &operator=(const Pipeline &) = delete;
@@ -35,7 +58,7 @@ public:
 
 private:
     const std::vector<std::unique_ptr<CellFormatter>> &formatters_;
-    std::FILE *out_;
+    BatchWriter &writer_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable work_, space_;
@@ -47,7 +70,6 @@ private:
     bool closing_ = false, writing_ = false, failed_ = false;
 
     void run(size_t formatter);
-    bool write(const Batch &batch);
 };
 
 }  // namespace qvsheet

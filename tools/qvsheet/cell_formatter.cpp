@@ -1,5 +1,6 @@
 #include "cell_formatter.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "common/library_text.h"
@@ -17,6 +18,23 @@ namespace qvsheet {
 namespace {
 
 constexpr uint32_t kBooleanTextUnits = 80;
+
+// The compiled-format cache keeps its entries for the whole process, keyed by item id and a
+// key.  A store's address may come back for a later formatter's store (another sheet, or
+// another workbook of the library's caller) holding other formats at the same ids, so each
+// formatter keys its entries by a token of its own that is never freed (no later allocation can
+// have its address); the tokens stay reachable through this list.
+struct CacheToken {
+    CacheToken *next;
+};
+std::atomic<CacheToken *> gCacheTokens{nullptr};
+
+FMTHandle newCacheKey() {
+    CacheToken *token = new CacheToken{gCacheTokens.load()};
+    while (!gCacheTokens.compare_exchange_weak(token->next, token)) {
+    }
+    return reinterpret_cast<FMTHandle>(token);
+}
 
 // The tag keys of a slot's number format and text section in the stores.
 int32_t numberKey(uint32_t slot) { return int32_t(2 * slot + 1); }
@@ -62,6 +80,7 @@ bool CellFormatter::writeTextStore() {
 }
 
 bool CellFormatter::start(std::string &message) {
+    cacheKey_ = newCacheKey();
     optionHandle_ = qv::tools::localeOptions(locale_, message);
     if (!optionHandle_) return false;
     numberStore_ = QVCHCreate();
@@ -128,7 +147,7 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
     uint16_t units[qv::tools::kNumberOutputUnits];
     int32_t colour = 0;
     qv::tools::NumberTarget target{context_, numberStore_, optionHandle_, dates_.dayOffset,
-                                   dates_.dateOptions, style_.numberOptions};
+                                   dates_.dateOptions, style_.numberOptions, cacheKey_};
     int32_t n = qv::tools::formatScaledNumber(target, table_.slots()[slot].program,
                                               formatIds_[slot], value, units, &colour);
     if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;

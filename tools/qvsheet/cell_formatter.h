@@ -50,6 +50,7 @@ private:
     qv::tools::DateSystemParameters dates_;
     FMTHandle optionHandle_ = 0;
     FMTHandle numberStore_ = 0, textStore_ = 0;
+    FMTHandle cacheKey_ = 0;
     FMTContext *context_ = nullptr;
     std::vector<int32_t> formatIds_;  // by slot: the first item in the number store
     size_t textsInStore_ = 0;

@@ -27,19 +27,26 @@ void copy(char *to, size_t size, const std::string &from) {
 }
 
 // Fills the error from a reader's message, which names its part first ("xl/styles.xml: ...",
-// "xl/worksheets/sheet1.xml, line 3, column 9: ...") and a cell as "cell B7".
-void report(QVSheetError *error, const std::string &message) {
+// "xl/worksheets/sheet1.xml, line 3, column 9: ...") and a cell as "cell B7".  `part` is the
+// part the message is known to start with (a sheet's), else one is looked for by its name.
+void report(QVSheetError *error, const std::string &message, const std::string &part = "") {
     if (!error) return;
     std::memset(error, 0, sizeof *error);
     copy(error->message, sizeof error->message, message);
-    static const std::regex place(
-        R"(^([^,:]+\.(xml|rels|bin)|\[Content_Types\]\.xml)(, line ([0-9]+))?)");
+    static const std::regex named(R"(^([^,:]+\.(xml|rels|bin)|\[Content_Types\]\.xml)[,:])");
+    static const std::regex line(R"(^, line ([0-9]+))");
     static const std::regex cell(R"(\bcell ([A-Z]{1,3}[0-9]{1,7})\b)");
     std::smatch m;
-    if (std::regex_search(message, m, place)) {
+    size_t after = 0;
+    if (!part.empty() && message.compare(0, part.size(), part) == 0) {
+        copy(error->part, sizeof error->part, part);
+        after = part.size();
+    } else if (std::regex_search(message, m, named)) {
         copy(error->part, sizeof error->part, m[1].str());
-        if (m[4].matched) error->line = std::stoull(m[4].str());
+        after = size_t(m.length(1));
     }
+    std::string rest = message.substr(after);
+    if (after && std::regex_search(rest, m, line)) error->line = std::stoull(m[1].str());
     if (std::regex_search(message, m, cell)) copy(error->cell, sizeof error->cell, m[1].str());
 }
 
@@ -217,7 +224,8 @@ int32_t QVSheetRead(QVSheetBook *book, size_t sheet, const QVSheetOptions *optio
             report(error, "");
             return 1;
         }
-        report(error, message.empty() ? "the sheet could not be handed over" : message);
+        report(error, message.empty() ? "the sheet could not be handed over" : message,
+               book->session.book().sheets[sheet].part);
     } catch (const std::bad_alloc &) {
         report(error, "out of memory");
     } catch (...) {

@@ -78,7 +78,7 @@ int32_t QVSheetDateSystem(const QVSheetBook *book);
 int64_t QVSheetFind(const QVSheetBook *book, const char *name);
 
 /* What a cell shows. */
-#define QVSHEET_EMPTY 0   /* no cell in the file (not handed over; for callers' own grids) */
+#define QVSHEET_EMPTY 0   /* no cell in the file (never handed over; for callers' own grids) */
 #define QVSHEET_NUMBER 1  /* a number through a format without date or time fields */
 #define QVSHEET_DATE 2    /* a number through a format with date or time fields */
 #define QVSHEET_TEXT 3    /* a shared or inline string, or a formula's text */
@@ -89,7 +89,8 @@ int64_t QVSheetFind(const QVSheetBook *book, const char *name);
  * rowNumbers[r] (1-based) and holds the cells rowCellEnds[r - 1] (0 for the first row) to
  * rowCellEnds[r] - 1.  Cell c is in column columns[c] (1-based), of kind kinds[c], and shows
  * the UTF-8 text texts + textOffsets[c], textOffsets[c + 1] - textOffsets[c] - 1 bytes long and
- * followed by a 0 byte.  Rows without cells are not in a batch.  Everything is valid during
+ * followed by a 0 byte.  A row the sheet lists without cells (or with none in the range) comes
+ * with no cells; rows the sheet does not list do not come at all.  Everything is valid during
  * the callback only. */
 typedef struct QVSheetRows {
     size_t rowCount;

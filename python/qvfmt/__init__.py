@@ -11,7 +11,7 @@
 
 A workbook's sheet as it is displayed, through the workbook reader libqv_sheet.so:
 
-    >>> qvfmt.read_sheet("book.xlsx")                   # doctest: +SKIP
+    >>> qvfmt.read_sheet("book.xlsx")  # doctest: +SKIP
     [['Amount', 'Due'], ['(1,234.50)', '2004-01-14']]
 
 The libraries (libqv_fmt.so and its siblings, the format-code compiler libqv_formatcode.so and

@@ -105,6 +105,9 @@ class _ThreadState:
         self.utf8 = (ctypes.c_char * lib.QVFC_MAX_NUMBER_BYTES)()
         self.offsets = (ctypes.c_size_t * 2)()
         self.colours = (ctypes.c_int32 * 1)()
+        self.one = ctypes.c_double(0)
+        self.one_address = ctypes.addressof(self.one)
+        self.format_many = _C.QVFCFormatMany
         self.text_output = (ctypes.c_uint16 * 0)()
 
     @staticmethod
@@ -160,9 +163,9 @@ class _ThreadState:
 
     def number(self, value: float) -> Tuple[str, int]:
         """The text of one value and the colour its section chose."""
-        one = ctypes.c_double(value)
-        _C.QVFCFormatMany(self.program.handle, self.target_ref, ctypes.addressof(one), 1,
-                          self.utf8, len(self.utf8), self.offsets, self.colours)
+        self.one.value = value
+        self.format_many(self.program.handle, self.target_ref, self.one_address, 1, self.utf8,
+                         len(self.utf8), self.offsets, self.colours)
         return (ctypes.string_at(self.utf8, self.offsets[1] - 1).decode("utf-8", "surrogatepass"),
                 self.colours[0])
 

@@ -36,6 +36,13 @@ def test_batches_give_the_texts_of_one_call_each(locale):
         assert f.format_many(array.array("d", values)) == f.format_many(values), code
 
 
+def test_settings_bytes_show_the_characters_they_stand_for(qvfmt_tool):
+    # The de-DE currency text is the Windows-1252 byte 0x80, the euro sign.
+    german = qvfmt.Format("[CUR]#,##0.00", locale="de-DE")
+    assert german.format(5) == "€5,00" == german.format_many([5.0])[0]
+    assert [german.format(5)] == qvfmt_tool("--locale", "de-DE", "[CUR]#,##0.00", "5")
+
+
 def test_dates_and_mixed_values_in_one_batch():
     f = qvfmt.Format("yyyy-mm-dd hh:mm;@")
     values = [datetime.date(2004, 1, 5), datetime.datetime(1900, 2, 28, 23, 59),

@@ -1,9 +1,9 @@
 // The C entry points of libqv_sheet (qv_sheet.h) over the workbook session: no exception
 // crosses them, and every failure is filled into the caller's QVSheetError.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,37 @@ void copy(char *to, size_t size, const std::string &from) {
     std::snprintf(to, size, "%s", from.c_str());
 }
 
+bool endsWith(const std::string &text, const char *end) {
+    size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+// The part a message starts with: the text before its first ':' or ',' when it names a part
+// of the archive; empty otherwise.
+std::string leadingPart(const std::string &message) {
+    std::string part = message.substr(0, message.find_first_of(":,"));
+    if (part.size() == message.size() || part.find(' ') != std::string::npos) return "";
+    return endsWith(part, ".xml") || endsWith(part, ".rels") || endsWith(part, ".bin") ? part
+                                                                                          : "";
+}
+
+// The reference after the first "cell " that is followed by one ("cell B7"), or empty.
+std::string cellOf(const std::string &message) {
+    for (size_t at = message.find("cell "); at != std::string::npos;
+         at = message.find("cell ", at + 1)) {
+        if (at > 0 && std::isalnum(static_cast<unsigned char>(message[at - 1]))) continue;
+        size_t i = at + 5, letters = 0, digits = 0;
+        while (i < message.size() && std::isupper(static_cast<unsigned char>(message[i])))
+            ++i, ++letters;
+        while (i < message.size() && std::isdigit(static_cast<unsigned char>(message[i])))
+            ++i, ++digits;
+        bool ends = i == message.size() || !std::isalnum(static_cast<unsigned char>(message[i]));
+        if (letters >= 1 && letters <= 3 && digits >= 1 && digits <= 7 && ends)
+            return message.substr(at + 5, letters + digits);
+    }
+    return "";
+}
+
 // Fills the error from a reader's message, which names its part first ("xl/styles.xml: ...",
 // "xl/worksheets/sheet1.xml, line 3, column 9: ...") and a cell as "cell B7".  `part` is the
 // part the message is known to start with (a sheet's), else one is looked for by its name.
@@ -33,21 +64,20 @@ void report(QVSheetError *error, const std::string &message, const std::string &
     if (!error) return;
     std::memset(error, 0, sizeof *error);
     copy(error->message, sizeof error->message, message);
-    static const std::regex named(R"(^([^,:]+\.(xml|rels|bin)|\[Content_Types\]\.xml)[,:])");
-    static const std::regex line(R"(^, line ([0-9]+))");
-    static const std::regex cell(R"(\bcell ([A-Z]{1,3}[0-9]{1,7})\b)");
-    std::smatch m;
-    size_t after = 0;
-    if (!part.empty() && message.compare(0, part.size(), part) == 0) {
-        copy(error->part, sizeof error->part, part);
-        after = part.size();
-    } else if (std::regex_search(message, m, named)) {
-        copy(error->part, sizeof error->part, m[1].str());
-        after = size_t(m.length(1));
+    std::string named = !part.empty() && message.compare(0, part.size(), part) == 0
+                            ? part
+                            : leadingPart(message);
+    copy(error->part, sizeof error->part, named);
+    const char kLine[] = ", line ";
+    if (!named.empty() && message.compare(named.size(), sizeof kLine - 1, kLine) == 0) {
+        size_t i = named.size() + sizeof kLine - 1;
+        uint64_t line = 0;
+        while (i < message.size() && std::isdigit(static_cast<unsigned char>(message[i])) &&
+               line < (uint64_t(1) << 60))
+            line = line * 10 + uint64_t(message[i++] - '0');
+        error->line = line;
     }
-    std::string rest = message.substr(after);
-    if (after && std::regex_search(rest, m, line)) error->line = std::stoull(m[1].str());
-    if (std::regex_search(message, m, cell)) copy(error->cell, sizeof error->cell, m[1].str());
+    copy(error->cell, sizeof error->cell, cellOf(message));
 }
 
 template <typename Open>

@@ -88,7 +88,7 @@ def to_number(value: Value, date_system: int) -> float:
 # Buffers of these item types are integers, taken exactly as float() takes them.
 _INTEGER_ITEMS = frozenset("bBhHiIlLqQnN")
 _DOUBLE_ITEMS = frozenset(("d", "@d", "=d", "<d" if sys.byteorder == "little" else ">d"))
-_NUMBER_TYPES = frozenset((float, int))
+_NUMBER_TYPES = (float, int)
 
 
 class Doubles:
@@ -187,7 +187,10 @@ def as_doubles(values, date_system: int) -> Doubles:
     if found is not None:
         return found
     items = values if isinstance(values, (list, tuple)) else list(values)
-    if set(map(type, items)) <= _NUMBER_TYPES:
+    # float, int and their subclasses (numpy.float64 is a float) but not bool, which is no
+    # number to show.
+    if all(issubclass(kind, _NUMBER_TYPES) and not issubclass(kind, bool)
+           for kind in set(map(type, items))):
         try:
             return _of_array(array.array("d", items), items)
         except OverflowError:

@@ -41,7 +41,9 @@ struct RefusedFormat {
 class WorkbookSession {
 public:
     // Opens the file (or bytes that outlive the session) and reads the workbook's parts; false
-    // with a message (naming the part, when one is at fault).
+    // with a message (naming the part, when one is at fault).  The one place where a workbook
+    // is opened, for the command and the library alike: the reader for a kind of file is
+    // chosen here, by its content.
     bool open(const std::string &path, uint64_t maxPartBytes, std::string &message);
     bool openMemory(const void *data, size_t size, uint64_t maxPartBytes, std::string &message);
 

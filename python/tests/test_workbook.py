@@ -6,7 +6,6 @@ import pathlib
 import subprocess
 import sys
 import threading
-import zipfile
 
 import pytest
 
@@ -55,11 +54,21 @@ def books(tmp_path_factory):
                                                      (3, [number("A3", "2"), number("E3", "3")]),
                                                      (5, [number("B5", "4")])]))])),
     }
+    s1 = "xl/worksheets/sheet1.xml"
+    raw = lambda rows: {s1: sheet([]).replace("<sheetData>", "<sheetData>" + rows)}  # noqa: E731
     bad = {  # name: (parts changed, the part named)
-        "sheet xml": ({"xl/worksheets/sheet1.xml": "<worksheet><sheetData><row r='1'>"},
-                      "xl/worksheets/sheet1.xml"),
-        "shared string": ({"xl/worksheets/sheet1.xml": sheet([(1, [shared("A1", 99)])])},
-                          "xl/worksheets/sheet1.xml"),
+        "sheet xml": ({s1: "<worksheet><sheetData><row r='1'>"}, s1),
+        "shared string": ({s1: sheet([(1, [shared("A1", 99)])])}, s1),
+        "deep": (raw('<row r="1"><c r="A1"><is>' + "<r>" * 70 + "</r>" * 70 + "</is></c></row>"),
+                 s1),
+        "doctype": ({s1: '<?xml version="1.0"?><!DOCTYPE x [<!ENTITY a "aaaa">]><worksheet/>'},
+                    s1),
+        "past XFD": (raw('<row r="1"><c r="XFE1"><v>1</v></c></row>'), s1),
+        "row order": (raw('<row r="3"><c><v>1</v></c></row><row r="2"><c><v>1</v></c></row>'),
+                      s1),
+        "number": (raw('<row r="1"><c r="A1"><v>1e999</v></c></row>'), s1),
+        "cell type": (raw('<row r="1"><c r="A1" t="q"><v>1</v></c></row>'), s1),
+        "missing sheet": ({s1: None}, s1),
         "styles": ({"xl/styles.xml": "<styleSheet><cellXfs>"}, "xl/styles.xml"),
         "strings": ({"xl/sharedStrings.xml": "<sst><si><t>x</sst>"}, "xl/sharedStrings.xml"),
         "workbook": ({"xl/workbook.xml": "<workbook><sheets><sheet name='S' "}, "xl/workbook.xml"),
@@ -67,6 +76,7 @@ def books(tmp_path_factory):
     for name, (changes, _) in bad.items():
         parts = book([("S", KINDS)], STYLES, STRINGS)
         parts.update(changes)
+        parts = {k: v for k, v in parts.items() if v is not None}
         made["bad " + name] = save(name.replace(" ", "_") + ".xlsx", parts)
     not_zip = folder / "not_zip.xlsx"
     not_zip.write_bytes(b"this is no workbook")
@@ -136,12 +146,13 @@ def test_bad_books_raise_workbook_error_naming_the_part(books, qvsheet_tool):
     made, parts = books
     for name, part in parts.items():
         path = made["bad " + name]
-        with pytest.raises(qvfmt.WorkbookError) as raised:
-            qvfmt.read_sheet(path)
-        assert raised.value.part == part, name
-        status, _, message = qvsheet_tool(str(path))
-        assert status == 2
-        assert str(raised.value) in message, name
+        for threads in (1, 3):
+            with pytest.raises(qvfmt.WorkbookError) as raised:
+                qvfmt.read_sheet(path, threads=threads)
+            assert raised.value.part == part, name
+            status, _, message = qvsheet_tool("--threads", str(threads), str(path))
+            assert status == 2
+            assert message == f"qvsheet: {raised.value}\n", name
     with pytest.raises(qvfmt.WorkbookError) as raised:
         qvfmt.read_sheet(made["bad shared string"])
     assert raised.value.cell == "A1" and raised.value.line == 2

@@ -75,8 +75,7 @@ class QVSheetOptions(ctypes.Structure):
     _fields_ = [("locale", ctypes.c_char_p), ("raw", ctypes.c_int32), ("rules", ctypes.c_int32),
                 ("firstRow", ctypes.c_uint32), ("firstColumn", ctypes.c_uint32),
                 ("lastRow", ctypes.c_uint32), ("lastColumn", ctypes.c_uint32),
-                ("threads", ctypes.c_uint32), ("maxPartBytes", ctypes.c_uint64),
-                ("runBytes", ctypes.c_uint32)]
+                ("threads", ctypes.c_uint32), ("runBytes", ctypes.c_uint32)]
 
 
 class QVSheetRows(ctypes.Structure):

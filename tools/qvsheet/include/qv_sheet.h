@@ -47,7 +47,6 @@ typedef struct QVSheetOptions {
      * sheet.  A last row or column of 0 has no bound. */
     uint32_t firstRow, firstColumn, lastRow, lastColumn;
     uint32_t threads;       /* parsing and formatting threads each; 0 picks by the machine */
-    uint64_t maxPartBytes;  /* the most any part may inflate to; 0 for 1 GiB */
     uint32_t runBytes;      /* a sheet read on several threads is cut into runs of rows of
                                about this many bytes; 0 for the default (1 MiB) */
 } QVSheetOptions;
@@ -61,8 +60,9 @@ void QVSheetDefaultOptions(QVSheetOptions *options);
  * A1:XFD1048576. */
 int32_t QVSheetParseRange(const char *text, QVSheetOptions *options);
 
-/* Opens a workbook from a file, or from `size` bytes in memory that must outlive the handle.
- * The kind of file is found from its content.  NULL with *error filled (when error is not NULL)
+/* Opens a workbook from a file, or from `size` bytes in memory that must outlive the handle;
+ * no part may inflate to more than `maxPartBytes` (0 for 1 GiB: the bound of zip bombs).  The
+ * kind of file is found from its content.  NULL with *error filled (when error is not NULL)
  * when it cannot be read. */
 QVSheetBook *QVSheetOpen(const char *path, uint64_t maxPartBytes, QVSheetError *error);
 QVSheetBook *QVSheetOpenMemory(const void *data, size_t size, uint64_t maxPartBytes,

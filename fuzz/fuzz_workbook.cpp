@@ -1,16 +1,16 @@
-// qvsheet's reader over any bytes, and its formatter over whatever the reader accepts.
+// The workbook library (qv_sheet.h) over any bytes: its reader, and its formatter over whatever
+// the reader accepts, through the entry points hosts call.
 //
 // An input that starts like a zip file ("PK") is read as one.  Any other is split at NUL bytes
 // into a sheet, the shared strings, the styles and the workbook part, which are packed into a
 // zip of stored (uncompressed) parts here: mutations then reach the XML readers instead of
 // stopping at the archive's checksums.
 //
-// Checked: no crash, leak or undefined behaviour; a read that fails says why (a sheet's names the
-// sheet's part);
-// every batch the reader hands on becomes one record per row it spans (line ends outside quoted
-// fields), whatever its cells hold; the sheet read in runs of rows on two threads (runs of a few
-// bytes, so that small inputs have many) succeeds or fails as the one parser does, with the
-// same CSV.
+// Checked: no crash, leak or undefined behaviour; a read that fails says why (a sheet's names a
+// part); every batch holds rows in increasing order, each with its cells in increasing columns,
+// each text as long as its offsets say and of a kind the header names; the sheet read in runs
+// of rows on two threads (runs of a few bytes, so that small inputs have many) succeeds or fails
+// as the one parser does, with the same cells.
 #include <zip.h>
 
 #include <cstdint>
@@ -19,17 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "archive.h"
-#include "cell_formatter.h"
-#include "csv_gaps.h"
-#include "format_table.h"
 #include "fuzz_support.h"
-#include "sheet_reader.h"
-#include "workbook.h"
+#include "qv_sheet.h"
 
 namespace {
-
-using namespace qvsheet;
 
 // Small enough that a fuzzer's run never waits on a large part; the zip bomb's refusal is
 // reached by inputs that inflate past it.
@@ -108,76 +101,64 @@ std::vector<char> inputFile(const uint8_t *data, size_t size) {
     return pack(parts);
 }
 
-// Records outside quoted fields.
-size_t records(const std::string &csv) {
-    size_t n = 0;
-    bool quoted = false;
-    for (char c : csv) {
-        if (c == '"') quoted = !quoted;
-        else if (c == '\n' && !quoted) ++n;
-    }
-    return n;
-}
-
-class CheckedSink : public BatchSink {
-public:
-    explicit CheckedSink(CellFormatter &formatter) : formatter_(formatter) {}
-    std::string csv;  // every batch's records
-    bool submit(std::unique_ptr<Batch> &batch) override {
-        formatter_.format(*batch);
-        uint32_t spanned = batch->rows.empty() ? 0 : batch->rows.back().number - batch->previousRow;
-        std::string output;
-        const OutputStyle &style = formatter_.style();
-        writeCsv(*batch, style.separator, style.lineEnd, [&output](const char *data, size_t n) {
-            output.append(data, n);
-            return true;
-        });
-        if (records(output) != spanned) qvfuzz::fail("records of a batch", long(spanned));
-        csv += output;
-        batch->clear();
-        return true;
-    }
-
-private:
-    CellFormatter &formatter_;
+// Every cell of a read, as (row, column, kind, text), checked as it comes.
+struct Cells {
+    std::vector<std::string> shown;
+    uint32_t lastRow = 0;
 };
+
+int32_t collect(void *user, const QVSheetRows *rows) {
+    Cells &cells = *static_cast<Cells *>(user);
+    uint32_t start = 0;
+    for (size_t r = 0; r < rows->rowCount; ++r) {
+        uint32_t row = rows->rowNumbers[r], end = rows->rowCellEnds[r];
+        if (row <= cells.lastRow) qvfuzz::fail("rows out of order", long(row));
+        if (end < start || end > rows->cellCount) qvfuzz::fail("a row's cells", long(end));
+        cells.lastRow = row;
+        for (uint32_t i = start; i < end; ++i) {
+            if (i > start && rows->columns[i] <= rows->columns[i - 1])
+                qvfuzz::fail("columns out of order", long(rows->columns[i]));
+            if (rows->kinds[i] < QVSHEET_NUMBER || rows->kinds[i] > QVSHEET_ERROR)
+                qvfuzz::fail("a cell of no kind", long(rows->kinds[i]));
+            uint32_t from = rows->textOffsets[i], to = rows->textOffsets[i + 1];
+            if (to <= from || rows->texts[to - 1] != 0) qvfuzz::fail("a text's end", long(to));
+            cells.shown.push_back(std::to_string(row) + ":" + std::to_string(rows->columns[i]) +
+                                  ":" + std::to_string(rows->kinds[i]) + ":" +
+                                  std::string(rows->texts + from, to - from - 1));
+        }
+        start = end;
+    }
+    if (start != rows->cellCount) qvfuzz::fail("cells outside the rows", long(rows->cellCount));
+    return 0;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char> file = inputFile(data, size);
-    Archive archive;
-    std::string message;
-    if (!archive.openMemory(file.data(), file.size(), kMaxPartBytes, message)) {
-        if (message.empty()) qvfuzz::fail("an archive refused without a reason");
+    QVSheetError error;
+    QVSheetBook *book = QVSheetOpenMemory(file.data(), file.size(), kMaxPartBytes, &error);
+    if (!book) {
+        if (!error.message[0]) qvfuzz::fail("a workbook refused without a reason");
         return 0;
     }
-    Workbook book;
-    if (!readWorkbook(archive, book, message)) {
-        if (message.empty()) qvfuzz::fail("a workbook refused without a reason");
-        return 0;
-    }
-    FormatTable formats(book);
-    if (!formats.ok()) qvfuzz::fail("General does not compile");
-    OutputStyle style;
-    style.lineEnd = "\n";
-    CellFormatter formatter(formats, book, "en-US", style);
-    if (!formatter.start(message)) qvfuzz::fail("the formatter does not start");
-    SheetReadOptions segmented;
-    segmented.threads = kFuzzThreads;
-    segmented.runBytes = kFuzzRunBytes;
-    for (const SheetEntry &sheet : book.sheets) {
-        CheckedSink one(formatter), runs(formatter);
-        message.clear();
-        bool read = readSheet(archive, sheet, book, SheetReadOptions(), one, message);
-        if (!read && message.compare(0, sheet.part.size(), sheet.part) != 0)
-            qvfuzz::fail("a sheet refused without naming its part");
-        message.clear();
-        bool readInRuns = readSheet(archive, sheet, book, segmented, runs, message);
+    QVSheetOptions one, runs;
+    QVSheetDefaultOptions(&one);
+    one.threads = 1;
+    runs = one;
+    runs.threads = kFuzzThreads;
+    runs.runBytes = kFuzzRunBytes;
+    for (size_t sheet = 0; sheet < QVSheetCount(book); ++sheet) {
+        Cells byOne, inRuns;
+        int32_t read = QVSheetRead(book, sheet, &one, collect, &byOne, &error);
+        if (read != 0 && !error.part[0]) qvfuzz::fail("a sheet refused without naming its part");
+        int32_t readInRuns = QVSheetRead(book, sheet, &runs, collect, &inRuns, &error);
         if (readInRuns != read) qvfuzz::fail("read in runs, a sheet's outcome changes");
-        if (read && runs.csv != one.csv) qvfuzz::fail("read in runs, a sheet's CSV changes");
-        if (!read && message.compare(0, sheet.part.size(), sheet.part) != 0)
+        if (read == 0 && inRuns.shown != byOne.shown)
+            qvfuzz::fail("read in runs, a sheet's cells change");
+        if (read != 0 && !error.part[0])
             qvfuzz::fail("a sheet refused in runs without naming its part");
     }
+    QVSheetClose(book);
     return 0;
 }

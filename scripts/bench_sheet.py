@@ -150,10 +150,10 @@ def section(figures):
     return "\n".join(lines)
 
 
-def write_section(path, text):
+def write_section(path, text, heading=SECTION):
     old = open(path, encoding="utf-8").read() if os.path.exists(path) else "# Performance\n"
     # The section runs from its heading to the next heading of its level, or the end.
-    pattern = re.compile(r"^%s\n.*?(?=^## |\Z)" % re.escape(SECTION), re.S | re.M)
+    pattern = re.compile(r"^%s\n.*?(?=^## |\Z)" % re.escape(heading), re.S | re.M)
     if pattern.search(old):
         new = pattern.sub(lambda _: text + "\n", old, count=1)
     else:

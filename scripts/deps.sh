@@ -2,11 +2,12 @@
 # Google Benchmark comes for both targets: libbenchmark-dev:i386 is the multiarch copy that the
 # i386 build links (it installs beside the x86-64 one; dpkg needs the i386 architecture added).
 # python3 writes the benchmark report (scripts/bench); pkg-config builds the examples against an
-# install; python3-pytest runs the Python package's tests, and pip (with setuptools and wheel)
-# installs it offline.
+# install; python3-pytest runs the Python package's tests, pip installs it offline into a virtual
+# environment (python3-venv), and NumPy, pandas and openpyxl (optional for the package) are
+# what its tests and benchmark read and compare with.
 QV_PACKAGES=(g++ g++-multilib cmake make googletest libbenchmark-dev libbenchmark-dev:i386 clang
              libclang-rt-14-dev binutils valgrind python3 python3-pytest pkg-config
-             python3-pip python3-setuptools python3-wheel)
+             python3-pip python3-venv python3-numpy python3-pandas python3-openpyxl)
 # qvsheet reads workbooks with libzip (which inflates through zlib) and expat, on both targets;
 # python3 writes its test books.
 QV_PACKAGES+=(libzip-dev libzip-dev:i386 libexpat1-dev libexpat1-dev:i386 zlib1g-dev

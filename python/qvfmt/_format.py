@@ -2,13 +2,16 @@
 from __future__ import annotations
 
 import ctypes
+import itertools
+import math
 import sys
 import threading
 import weakref
-from typing import Iterable, List, Optional, Union
+from typing import Any, Dict, Iterable, List, Optional, Tuple, Union
 
 from . import _library as lib
-from ._values import DATE_SYSTEMS, DAY_OFFSET_1900, DAY_OFFSET_1904, Value, to_number
+from ._values import (DATE_SYSTEMS, DAY_OFFSET_1900, DAY_OFFSET_1904, Value, as_doubles,
+                      to_number)
 
 _C = lib.load()
 _GATE = lib.LanguageGate(_C)
@@ -18,9 +21,11 @@ _UTF16 = "utf-16-le" if sys.byteorder == "little" else "utf-16-be"
 # section.
 _FORMAT_KEY = 1
 _TEXT_KEY = 2
-# What FMTFormatNumber may write: 256 units plus the longest token, and a margin.
-_CAPACITY = 256
-_NUMBER_OUTPUT_UNITS = _CAPACITY + 64
+# Values go to the library in batches of at most this many, their texts into a buffer of this
+# many bytes (a batch stops early when it is full): memory stays the same for any count.
+_BATCH_VALUES = 65536
+_BATCH_BYTES = 1 << 20
+_DOUBLE_BYTES = 8
 # Every text becomes a text item of the store; the store is renewed after this many, so that a
 # long run keeps its memory bounded.
 _TEXTS_PER_STORE = 4096
@@ -33,6 +38,15 @@ _LANGUAGES = {"en-US": b"en", "de-DE": b"de"}
 # The rule sets numbers are shown by: as the spreadsheet displays them, or the engine's own.
 _RULES = {"spreadsheet": lib.FMT_NUMBER_ONE_EXPONENT_DIGIT | lib.FMT_NUMBER_SPREADSHEET_DISPLAY,
           "engine": lib.FMT_NUMBER_ONE_EXPONENT_DIGIT}
+# Keys of the compiled-format cache, one for each code with its settings (see _ThreadState).
+_CACHE_KEYS: Dict[Tuple[str, str, int], int] = {}
+_CACHE_KEYS_LOCK = threading.Lock()
+_NEXT_CACHE_KEY = itertools.count(1)
+
+
+def _cache_key(code: str, locale: str, date_system: int) -> int:
+    with _CACHE_KEYS_LOCK:
+        return _CACHE_KEYS.setdefault((code, locale, date_system), next(_NEXT_CACHE_KEY))
 
 
 class FormatError(ValueError):
@@ -69,7 +83,8 @@ class _ThreadState:
     """One thread's chunk store holding the compiled items, its option handle and its buffers:
     what a context is for a host.  Nothing in it is shared with another thread."""
 
-    def __init__(self, program: _Program, settings: ctypes.Array) -> None:
+    def __init__(self, program: _Program, settings: ctypes.Array, cache_key: int,
+                 day_offset: int, date_options: int, number_options: int) -> None:
         self.program = program
         self.options = _C.QVDACreate()
         # The store changes when it is renewed; the finalizer frees whatever the list holds.
@@ -81,15 +96,21 @@ class _ThreadState:
         self.store = 0
         self.placement = lib.QVFCPlacement(-1, -1)
         self.texts_in_store = 0
+        # The compiled-format cache keeps what it is given for the whole process, keyed by the
+        # format's first item and a key of ours.  The key names the code with its settings, and
+        # every store holds nothing but that code's items, so an entry is right for any store
+        # that has the same first item id, whatever became of the store it was made for.
+        self.target = lib.QVFCBatchTarget(None, 0, -1, self.options, cache_key, day_offset,
+                                          date_options, number_options)
+        self.target_ref = ctypes.byref(self.target)
         self._renew_store()
-        self.output = (ctypes.c_uint16 * _NUMBER_OUTPUT_UNITS)()
-        self.digits = (ctypes.c_uint16 * lib.FMT_DIGIT_TEXT_UNITS)()
-        self.attribute = ctypes.c_int32(0)
-        self.colour = ctypes.c_int32(_NO_COLOUR)
-        self.attribute_ref = ctypes.byref(self.attribute)
-        self.colour_ref = ctypes.byref(self.colour)
-        self.scaled = lib.QVFCScaledValue()
-        self.scaled_ref = ctypes.byref(self.scaled)
+        # Room for one value; format_many makes it a batch's on its first call.
+        self.utf8 = (ctypes.c_char * lib.QVFC_MAX_NUMBER_BYTES)()
+        self.offsets = (ctypes.c_size_t * 2)()
+        self.colours = (ctypes.c_int32 * 1)()
+        self.one = ctypes.c_double(0)
+        self.one_address = ctypes.addressof(self.one)
+        self.format_many = _C.QVFCFormatMany
         self.text_output = (ctypes.c_uint16 * 0)()
 
     @staticmethod
@@ -108,22 +129,48 @@ class _ThreadState:
         if not self.store or _C.QVFCWrite(self.program.handle, self.store, _FORMAT_KEY, _TEXT_KEY,
                                           ctypes.byref(self.placement)) != 0:
             raise MemoryError("the chunk store refused the format")
+        self.target.store = self.store
+        self.target.formatId = self.placement.formatId
 
-    def number(self, value: float, day_offset: int, date_options: int,
-               number_options: int) -> str:
-        # Trailing-comma scaling: the section is chosen by the value itself, then formatted on
-        # its own with the value divided by its scale.
-        format_id = self.placement.formatId
-        if self.program.scales:
-            _C.QVFCScaleValueFor(self.program.handle, value, number_options, self.scaled_ref)
-            format_id += self.scaled.firstItem
-            value = self.scaled.value
-        self.colour.value = _NO_COLOUR
-        n = _C.FMTFormatNumber(None, self.store, self.output, _CAPACITY, format_id, value,
-                               day_offset, date_options, number_options,
-                               self.attribute_ref, self.colour_ref, 0, self.digits, 0,
-                               self.options)
-        return ctypes.string_at(self.output, 2 * max(n, 0)).decode(_UTF16, "surrogatepass")
+    def numbers(self, values, count: int, out: List[str]) -> int:
+        """Appends the texts of `count` doubles at the address `values` to `out`; returns how
+        many were done (fewer than count when the next is not finite)."""
+        done = 0
+        address = values
+        if count > 1 and len(self.offsets) < _BATCH_VALUES + 1:
+            self.utf8 = (ctypes.c_char * _BATCH_BYTES)()
+            self.offsets = (ctypes.c_size_t * (_BATCH_VALUES + 1))()
+        batch_values, batch_bytes = len(self.offsets) - 1, len(self.utf8)
+        while done < count:
+            n = _C.QVFCFormatMany(self.program.handle, self.target_ref, address,
+                                  min(count - done, batch_values),
+                                  self.utf8, batch_bytes, self.offsets, None)
+            if n == 0:
+                return done
+            self._texts(n, out)
+            done += n
+            address += n * _DOUBLE_BYTES
+            if done < count and not math.isfinite(ctypes.c_double.from_address(address).value):
+                return done
+        return done
+
+    def _texts(self, n: int, out: List[str]) -> None:
+        end = self.offsets[n]
+        parts = ctypes.string_at(self.utf8, end - 1).decode("utf-8", "surrogatepass").split("\0")
+        if len(parts) != n:  # a text holds a 0 of its own
+            raw = ctypes.string_at(self.utf8, end)
+            offsets = self.offsets
+            parts = [raw[offsets[i]:offsets[i + 1] - 1].decode("utf-8", "surrogatepass")
+                     for i in range(n)]
+        out.extend(parts)
+
+    def number(self, value: float) -> Tuple[str, int]:
+        """The text of one value and the colour its section chose."""
+        self.one.value = value
+        self.format_many(self.program.handle, self.target_ref, self.one_address, 1, self.utf8,
+                         len(self.utf8), self.offsets, self.colours)
+        return (ctypes.string_at(self.utf8, self.offsets[1] - 1).decode("utf-8", "surrogatepass"),
+                self.colours[0])
 
     def text(self, text: str) -> str:
         units = text.encode(_UTF16, "surrogatepass")
@@ -192,6 +239,7 @@ class Format:
             self._day_offset, self._date_options = DAY_OFFSET_1900, lib.FMT_DATE_1900_LEAP_DAY
         else:
             self._day_offset, self._date_options = DAY_OFFSET_1904, 0
+        self._cache_key = _cache_key(code, locale, date_system)
         self._threads = threading.local()
 
     @property
@@ -221,30 +269,60 @@ class Format:
     def _state(self) -> _ThreadState:
         state = getattr(self._threads, "state", None)
         if state is None:
-            state = _ThreadState(self._program, self._settings)
+            state = _ThreadState(self._program, self._settings, self._cache_key,
+                                 self._day_offset, self._date_options, self._number_options)
             self._threads.state = state
         return state
 
-    def _one(self, state: _ThreadState, value: Union[Value, str]) -> str:
+    def _one(self, state: _ThreadState, value: Union[Value, str]) -> Tuple[str, int]:
         if isinstance(value, str):
-            return state.text(value)
-        return state.number(to_number(value, self._date_system), self._day_offset,
-                            self._date_options, self._number_options)
+            return state.text(value), _NO_COLOUR
+        return state.number(to_number(value, self._date_system))
 
     def format(self, value: Union[Value, str]) -> str:
         """The display text of `value`.  TypeError for a value of another type, ValueError
         for one beyond what a double or the date system holds."""
         state = self._state()
         with _GATE.speaking(self._language):
-            return self._one(state, value)
+            return self._one(state, value)[0]
 
-    def format_many(self, values: Iterable[Union[Value, str]]) -> List[str]:
-        """The display texts of `values`, in order, through the code compiled once: one call
-        into the library per number (two when a section of the code scales), three per text."""
+    def format_many(self, values: Union[Iterable[Union[Value, str]], Any]) -> List[str]:
+        """The display texts of `values`, in order, through the code compiled once.  `values` is
+        any iterable of what format takes, or, read in place without a copy, any object with the
+        buffer protocol holding float64 (array('d'), a NumPy array, a pandas Series'
+        .to_numpy()); NumPy and buffer integers are converted as float() does, NumPy datetime64
+        values become serial numbers of the date system, and other item types (float32
+        included) raise TypeError.  The numbers go to the library in batches, not one call
+        each."""
+        doubles = as_doubles(values, self._date_system)  # taken whole before the gate
         state = self._state()
-        one = self._one
+        out: List[str] = []
         with _GATE.speaking(self._language):
-            return [one(state, value) for value in values]
+            done = state.numbers(doubles.address, doubles.count, out)
+            if done < doubles.count:
+                self._refuse(doubles, done)
+            if doubles.texts:
+                numbers = iter(out)
+                out = [state.text(doubles.texts[i]) if i in doubles.texts else next(numbers)
+                       for i in range(doubles.count + len(doubles.texts))]
+        return out
+
+    def format_array(self, values: Union[Iterable[Union[Value, str]], Any]) -> Any:
+        """format_many's texts as a NumPy array of str (NumPy must be installed)."""
+        try:
+            import numpy
+        except ImportError:
+            raise ImportError("format_array needs NumPy; format_many gives a list") from None
+        return numpy.array(self.format_many(values), dtype=str)
+
+    def _refuse(self, doubles: Any, index: int) -> None:
+        """Raises for the value the library stopped at: not finite."""
+        value = doubles.values[index]
+        try:
+            to_number(float(value), self._date_system)
+        except ValueError as error:
+            raise ValueError(f"value {index}: {error}") from None
+        raise ValueError(f"value {index}: {value!r} is not a number to show")
 
     def color(self, value: Union[Value, str]) -> Optional[str]:
         """The colour the section chosen for `value` asks for ("Red", "Blue", "Color12", ...),
@@ -253,8 +331,7 @@ class Format:
             return None
         state = self._state()
         with _GATE.speaking(self._language):
-            self._one(state, value)
-            return _colour_name(state.colour.value)
+            return _colour_name(self._one(state, value)[1])
 
     def explain(self) -> str:
         """A listing of the items the code compiled to: one line each, with the token names and

@@ -13,8 +13,11 @@ import threading
 from contextlib import contextmanager
 from typing import Dict, Iterator, List, Optional, Tuple
 
-# In dependency order; each is looked for by its soname first, then by its link name.
+# In dependency order; each is looked for by its soname first, then by its link name.  The
+# workbook reader is optional: without it the package formats values and read_sheet says why
+# it cannot read.
 _LIBRARY_NAMES = ("qv_ch", "qv_ut", "qv_da", "qv_fmt", "qv_formatcode")
+_OPTIONAL_LIBRARY_NAMES = ("qv_sheet",)
 _SONAME_VERSION = "1"
 LIBRARY_DIR_VARIABLE = "QVFMT_LIBRARY_DIR"
 
@@ -28,6 +31,7 @@ FMT_DATE_1900_LEAP_DAY = 0x1
 FMT_TEXT_APPLY_FORMAT = 0x2
 FMT_DIGIT_TEXT_UNITS = 263
 QVFC_MESSAGE_SIZE = 200
+QVFC_MAX_NUMBER_BYTES = 1281
 QVCH_ERROR = -1
 # The compiler refuses a fifth section (tools/formatcode/format_code.h).
 QVFC_MAX_SECTIONS = 4
@@ -45,6 +49,46 @@ class QVFCError(ctypes.Structure):
 
 class QVFCPlacement(ctypes.Structure):
     _fields_ = [("formatId", ctypes.c_int32), ("textKey", ctypes.c_int32)]
+
+
+class QVFCBatchTarget(ctypes.Structure):
+    _fields_ = [("context", ctypes.c_void_p), ("store", ctypes.c_size_t),
+                ("formatId", ctypes.c_int32), ("options", ctypes.c_size_t),
+                ("cacheKey", ctypes.c_size_t),
+                ("dayOffset", ctypes.c_uint32), ("dateOptions", ctypes.c_int32),
+                ("numberOptions", ctypes.c_int32)]
+
+
+QVSHEET_PART_SIZE = 256
+QVSHEET_CELL_SIZE = 16
+QVSHEET_MESSAGE_SIZE = 1024
+QVSHEET_RULES_SPREADSHEET = 0
+QVSHEET_RULES_ENGINE = 1
+
+
+class QVSheetError(ctypes.Structure):
+    _fields_ = [("part", ctypes.c_char * QVSHEET_PART_SIZE), ("line", ctypes.c_uint64),
+                ("cell", ctypes.c_char * QVSHEET_CELL_SIZE),
+                ("message", ctypes.c_char * QVSHEET_MESSAGE_SIZE)]
+
+
+class QVSheetOptions(ctypes.Structure):
+    _fields_ = [("locale", ctypes.c_char_p), ("raw", ctypes.c_int32), ("rules", ctypes.c_int32),
+                ("firstRow", ctypes.c_uint32), ("firstColumn", ctypes.c_uint32),
+                ("lastRow", ctypes.c_uint32), ("lastColumn", ctypes.c_uint32),
+                ("threads", ctypes.c_uint32), ("runBytes", ctypes.c_uint32)]
+
+
+class QVSheetRows(ctypes.Structure):
+    _fields_ = [("rowCount", ctypes.c_size_t), ("rowNumbers", ctypes.c_void_p),
+                ("rowCellEnds", ctypes.c_void_p), ("cellCount", ctypes.c_size_t),
+                ("columns", ctypes.c_void_p), ("kinds", ctypes.c_void_p),
+                ("texts", ctypes.c_void_p), ("textOffsets", ctypes.c_void_p),
+                ("firstColumn", ctypes.c_uint32)]
+
+
+QVSheetRowsCallback = ctypes.CFUNCTYPE(ctypes.c_int32, ctypes.c_void_p,
+                                       ctypes.POINTER(QVSheetRows))
 
 
 class QVFCScaledValue(ctypes.Structure):
@@ -80,6 +124,27 @@ _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
                                                   ctypes.POINTER(QVFCScaledValue)]),
     "QVFCWrite": ("qv_formatcode", _i32, [ctypes.c_void_p, Handle, _i32, _i32,
                                           ctypes.POINTER(QVFCPlacement)]),
+    "QVFCFormatMany": ("qv_formatcode", ctypes.c_size_t,
+                       [ctypes.c_void_p, ctypes.POINTER(QVFCBatchTarget), ctypes.c_void_p,
+                        ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p,
+                        ctypes.c_void_p]),
+}
+
+_p_error = ctypes.POINTER(QVSheetError)
+_SHEET_SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
+    "QVSheetDefaultOptions": ("qv_sheet", None, [ctypes.POINTER(QVSheetOptions)]),
+    "QVSheetParseRange": ("qv_sheet", _i32, [ctypes.c_char_p, ctypes.POINTER(QVSheetOptions)]),
+    "QVSheetOpen": ("qv_sheet", ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_uint64, _p_error]),
+    "QVSheetOpenMemory": ("qv_sheet", ctypes.c_void_p, [ctypes.c_char_p, ctypes.c_size_t,
+                                                        ctypes.c_uint64, _p_error]),
+    "QVSheetClose": ("qv_sheet", None, [ctypes.c_void_p]),
+    "QVSheetCount": ("qv_sheet", ctypes.c_size_t, [ctypes.c_void_p]),
+    "QVSheetName": ("qv_sheet", ctypes.c_char_p, [ctypes.c_void_p, ctypes.c_size_t]),
+    "QVSheetDateSystem": ("qv_sheet", _i32, [ctypes.c_void_p]),
+    "QVSheetFind": ("qv_sheet", ctypes.c_int64, [ctypes.c_void_p, ctypes.c_char_p]),
+    "QVSheetRead": ("qv_sheet", _i32, [ctypes.c_void_p, ctypes.c_size_t,
+                                       ctypes.POINTER(QVSheetOptions), QVSheetRowsCallback,
+                                       ctypes.c_void_p, _p_error]),
 }
 
 
@@ -88,7 +153,11 @@ class Library:
 
     def __init__(self, handles: Dict[str, ctypes.CDLL], where: str) -> None:
         self.where = where
-        for name, (library, result, arguments) in _SIGNATURES.items():
+        self.has_sheets = "qv_sheet" in handles
+        signatures = dict(_SIGNATURES)
+        if self.has_sheets:
+            signatures.update(_SHEET_SIGNATURES)
+        for name, (library, result, arguments) in signatures.items():
             function = getattr(handles[library], name)
             function.restype = result
             function.argtypes = arguments
@@ -108,6 +177,11 @@ def _load_from(directory: str) -> Optional[Dict[str, ctypes.CDLL]]:
         if not found:
             return None
         paths.append((name, found[0]))
+    for name in _OPTIONAL_LIBRARY_NAMES:
+        found = [os.path.join(directory, f) for f in _file_names(name)
+                 if os.path.isfile(os.path.join(directory, f))]
+        if found:
+            paths.append((name, found[0]))
     return {name: ctypes.CDLL(path) for name, path in paths}
 
 
@@ -134,6 +208,11 @@ def load() -> Library:
                       f"{', '.join(_file_names(n)[0] for n in _LIBRARY_NAMES)})")
     try:
         handles = {name: ctypes.CDLL(_file_names(name)[0]) for name in _LIBRARY_NAMES}
+        for name in _OPTIONAL_LIBRARY_NAMES:
+            try:
+                handles[name] = ctypes.CDLL(_file_names(name)[0])
+            except OSError:
+                pass
         return Library(handles, "the system's search path")
     except OSError as error:
         looked.append(f"the system's library search path ({error})")

@@ -24,3 +24,17 @@ def qvfmt_tool():
         return done.stdout.splitlines()
 
     return run
+
+
+@pytest.fixture(scope="session")
+def qvsheet_tool():
+    """Runs qvsheet on a workbook; returns its exit status, standard output (bytes) and error."""
+    tool = pathlib.Path(os.environ["QVFMT_LIBRARY_DIR"]).parent / "bin" / "qvsheet"
+    if not tool.is_file():
+        pytest.fail(f"no qvsheet at {tool}: build the x86-64 preset first")
+
+    def run(*arguments: str):
+        done = subprocess.run([str(tool), *arguments], capture_output=True)
+        return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+
+    return run

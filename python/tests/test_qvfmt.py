@@ -222,6 +222,7 @@ def test_mirrored_constants_match_the_headers():
                              root / "tools/formatcode/include/qv_formatcode.h")
     for name in ["FMT_OPTION_INTL", "FMT_NUMBER_ONE_EXPONENT_DIGIT", "FMT_DATE_1900_LEAP_DAY",
                  "FMT_TEXT_APPLY_FORMAT", "FMT_DIGIT_TEXT_UNITS", "QVFC_MESSAGE_SIZE",
+                 "QVFC_MAX_NUMBER_BYTES",
                  "QVCH_ERROR"]:
         assert int(defines[name].strip("()").rstrip("u"), 0) == getattr(_library, name), name
     assert "40 bytes: FMTIntlSettings" in (root / "include/fmt.h").read_text()

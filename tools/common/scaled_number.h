@@ -49,7 +49,11 @@ struct NumberTarget {
     FMTHandle options;
     uint32_t dayOffset;
     int32_t dateOptions;
-    int32_t numberOptions;
+    int32_t numberOptions = FMT_NUMBER_ONE_EXPONENT_DIGIT;  // FMT_NUMBER_* bits
+    // The cache's key when it is not the store: entries live as long as the process, so a
+    // program that destroys stores and makes others (at the same addresses) keys each by a
+    // token that is never used again.
+    FMTHandle cacheKey = 0;
 };
 
 // Formats `value` with `program`, written into the store with its first item at `formatId`:
@@ -64,7 +68,8 @@ inline int32_t formatScaledNumber(const NumberTarget &target, const QVFormatCode
     int32_t attribute = 0;
     return FMTFormatNumber(target.context, 0, units, kNumberCapacity, formatId + scaled.firstItem,
                            scaled.value, target.dayOffset, target.dateOptions,
-                           target.numberOptions, &attribute, colour, target.store,
+                           target.numberOptions, &attribute, colour,
+                           target.cacheKey ? target.cacheKey : target.store,
                            nullptr, 0, target.options);
 }
 

@@ -47,8 +47,10 @@ struct Batch {
     std::vector<Row> rows;
     std::vector<Cell> cells;
     std::string texts;
-    std::string output;  // the CSV records
-    std::vector<Gap> gaps;  // in the order of their places in `output`
+    std::string output;  // the CSV records, or each cell's text and a 0 byte (OutputStyle::cells)
+    std::vector<Gap> gaps;  // CSV: in the order of their places in `output`
+    std::vector<uint32_t> textOffsets;  // cells: where each cell's text starts, and the end
+    std::vector<uint8_t> shownKinds;    // cells: what each cell shows (QVSHEET_NUMBER ...)
 
     void clear() {
         rows.clear();
@@ -56,6 +58,8 @@ struct Batch {
         texts.clear();
         output.clear();
         gaps.clear();
+        textOffsets.clear();
+        shownKinds.clear();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "cell_formatter.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "common/library_text.h"
@@ -10,6 +11,7 @@
 #include "qv_ch.h"
 #include "qv_context.h"
 #include "qv_da.h"
+#include "qv_sheet.h"
 #include "qv_ut.h"
 
 namespace qvsheet {
@@ -20,6 +22,23 @@ constexpr uint32_t kBooleanTextUnits = 80;
 // Blank fields and records up to this many bytes go into a batch's output as they are; more
 // become a gap (every row after a row at XFD would otherwise hold 16 KB of separators).
 constexpr uint64_t kInlineBlankBytes = 1024;
+
+// The compiled-format cache keeps its entries for the whole process, keyed by item id and a
+// key.  A store's address may come back for a later formatter's store (another sheet, or
+// another workbook of the library's caller) holding other formats at the same ids, so each
+// formatter keys its entries by a token of its own that is never freed (no later allocation can
+// have its address); the tokens stay reachable through this list.
+struct CacheToken {
+    CacheToken *next;
+};
+std::atomic<CacheToken *> gCacheTokens{nullptr};
+
+FMTHandle newCacheKey() {
+    CacheToken *token = new CacheToken{gCacheTokens.load()};
+    while (!gCacheTokens.compare_exchange_weak(token->next, token)) {
+    }
+    return reinterpret_cast<FMTHandle>(token);
+}
 
 // The tag keys of a slot's number format and text section in the stores.
 int32_t numberKey(uint32_t slot) { return int32_t(2 * slot + 1); }
@@ -41,7 +60,7 @@ CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
       dates_(qv::tools::parametersOf(book.date1904 ? qv::tools::DateSystem::From1904
                                                    : qv::tools::DateSystem::From1900)),
       formatIds_(table.size(), -1), textGeneration_(table.size(), 0),
-      refused_(table.size(), 0), cut_(table.size(), 0) {}
+      refused_(table.size(), 0), cut_(table.size(), 0), showsDates_(table.size(), -1) {}
 
 CellFormatter::~CellFormatter() {
     if (context_) QVContextDestroy(context_);
@@ -60,6 +79,7 @@ bool CellFormatter::renewTextStore() {
 }
 
 bool CellFormatter::start(std::string &message) {
+    cacheKey_ = newCacheKey();
     optionHandle_ = qv::tools::localeOptions(locale_, message);
     if (!optionHandle_) return false;
     numberStore_ = QVCHCreate();
@@ -94,9 +114,24 @@ uint32_t CellFormatter::usableSlot(uint32_t slot) {
     return slot;
 }
 
+// Whether a slot's code shows dates or times: any of its tokens is a date or time field.
+bool CellFormatter::showsDates(uint32_t slot) {
+    int8_t &known = showsDates_[slot];
+    if (known >= 0) return known;
+    known = 0;
+    const QVFormatCode *program = table_.slot(slot).program;
+    const QVFCItem *items = QVFCItems(program);
+    for (size_t i = 0, n = QVFCItemCount(program); i < n; ++i)
+        if (items[i].type == FMT_ITEM_TOKEN && items[i].words[0] >= FMT_TOKEN_WEEKDAY_NAME2 &&
+            items[i].words[0] <= FMT_TOKEN_ELAPSED)
+            known = 1;
+    return known;
+}
+
 // Appends one field, quoted when it holds the separator, a quote or a line break (RFC 4180; the
 // same rule for tabs), with its quotes doubled.
 void CellFormatter::field(std::string &out, const char *text, size_t size) const {
+    if (style_.cells) return void(out.append(text, size));
     bool quote = false;
     for (size_t i = 0; i < size; ++i) {
         char c = text[i];
@@ -121,8 +156,7 @@ void CellFormatter::number(std::string &out, uint32_t slot, double value) {
     uint16_t units[qv::tools::kNumberOutputUnits];
     int32_t colour = 0;
     qv::tools::NumberTarget target{context_, numberStore_, optionHandle_, dates_.dayOffset,
-                                   dates_.dateOptions,
-                                   qv::tools::toolNumberOptions(style_.engineRules)};
+                                   dates_.dateOptions, style_.numberOptions, cacheKey_};
     int32_t n = qv::tools::formatScaledNumber(target, table_.slot(slot).program,
                                               formatIds_[slot], value, units, &colour);
     if (n < 0 || uint32_t(n) > qv::tools::kNumberCapacity) n = 0;
@@ -176,7 +210,62 @@ void CellFormatter::blank(Batch &batch, uint64_t records, uint32_t separators) c
     }
 }
 
+// One cell's text: numbers through their style's format, texts through its text section.
+// Returns the slot it was shown with.
+uint32_t CellFormatter::cell(std::string &out, const Batch &batch, const Cell &c) {
+    const uint32_t slot = usableSlot(table_.slotOfStyle(c.style));
+    const char *stored = batch.texts.data() + c.textStart;
+    switch (c.kind) {
+        case CellKind::Number:
+            if (style_.raw) field(out, stored, c.textLength);
+            else number(out, slot, c.number);
+            break;
+        case CellKind::SharedString: {
+            const char *s = book_.strings.data(c.index);
+            size_t n = book_.strings.length(c.index);
+            if (style_.raw) field(out, s, n);
+            else text(out, slot, s, n);
+            break;
+        }
+        case CellKind::Text:
+            if (style_.raw) field(out, stored, c.textLength);
+            else text(out, slot, stored, c.textLength);
+            break;
+        case CellKind::Boolean: {
+            const std::string &t = c.number != 0 ? trueText_ : falseText_;
+            field(out, t.data(), t.size());
+            break;
+        }
+        case CellKind::Error: field(out, stored, c.textLength); break;
+    }
+    return slot;
+}
+
+// The cells one after another, each text followed by a 0 byte, with where each starts and what
+// it shows.
+void CellFormatter::formatCells(Batch &batch) {
+    std::string &out = batch.output;
+    out.clear();
+    batch.textOffsets.assign(1, 0);
+    batch.shownKinds.clear();
+    for (const Cell &c : batch.cells) {
+        const uint32_t slot = cell(out, batch, c);
+        out += '\0';
+        batch.textOffsets.push_back(uint32_t(out.size()));
+        uint8_t kind = QVSHEET_TEXT;
+        switch (c.kind) {
+            case CellKind::Number: kind = showsDates(slot) ? QVSHEET_DATE : QVSHEET_NUMBER; break;
+            case CellKind::SharedString:
+            case CellKind::Text: kind = QVSHEET_TEXT; break;
+            case CellKind::Boolean: kind = QVSHEET_BOOLEAN; break;
+            case CellKind::Error: kind = QVSHEET_ERROR; break;
+        }
+        batch.shownKinds.push_back(kind);
+    }
+}
+
 void CellFormatter::format(Batch &batch) {
+    if (style_.cells) return formatCells(batch);
     std::string &out = batch.output;
     out.clear();
     batch.gaps.clear();
@@ -193,31 +282,7 @@ void CellFormatter::format(Batch &batch) {
             uint32_t k = c.column - batch.firstColumn;
             blank(batch, 0, k - written + (written > 0));
             written = k + 1;
-            uint32_t slot = usableSlot(table_.slotOfStyle(c.style));
-            const char *stored = batch.texts.data() + c.textStart;
-            switch (c.kind) {
-                case CellKind::Number:
-                    if (style_.raw) field(out, stored, c.textLength);
-                    else number(out, slot, c.number);
-                    break;
-                case CellKind::SharedString: {
-                    const char *s = book_.strings.data(c.index);
-                    size_t n = book_.strings.length(c.index);
-                    if (style_.raw) field(out, s, n);
-                    else text(out, slot, s, n);
-                    break;
-                }
-                case CellKind::Text:
-                    if (style_.raw) field(out, stored, c.textLength);
-                    else text(out, slot, stored, c.textLength);
-                    break;
-                case CellKind::Boolean: {
-                    const std::string &t = c.number != 0 ? trueText_ : falseText_;
-                    field(out, t.data(), t.size());
-                    break;
-                }
-                case CellKind::Error: field(out, stored, c.textLength); break;
-            }
+            cell(out, batch, c);
         }
         // The empty fields after the last cell.
         if (row.fields > written) blank(batch, 0, row.fields - written);

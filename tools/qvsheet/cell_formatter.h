@@ -21,7 +21,10 @@ struct OutputStyle {
     char separator = ',';
     const char *lineEnd = "\r\n";
     bool raw = false;
-    bool engineRules = false;  // the engine's rules instead of the spreadsheet's display
+    // Each cell's text with its kind instead of CSV records (the library's row batches).
+    bool cells = false;
+    // The rule set: the spreadsheet's display rules unless the engine's own are asked for.
+    int32_t numberOptions = FMT_NUMBER_ONE_EXPONENT_DIGIT | FMT_NUMBER_SPREADSHEET_DISPLAY;
 };
 
 class CellFormatter {
@@ -50,6 +53,7 @@ private:
     qv::tools::DateSystemParameters dates_;
     FMTHandle optionHandle_ = 0;
     FMTHandle numberStore_ = 0, textStore_ = 0;
+    FMTHandle cacheKey_ = 0;
     FMTContext *context_ = nullptr;
     // By slot, each written into the stores when a cell first uses it: the first item in the
     // number store (-1: not yet), and the text store's generation it is in (0: none yet).
@@ -62,8 +66,13 @@ private:
     std::vector<uint16_t> textUnits_, textOutput_;
     std::string utf8_;
 
+    std::vector<int8_t> showsDates_;  // by slot: 1 for date or time fields, 0 none, -1 unknown
+
     bool renewTextStore();
     uint32_t usableSlot(uint32_t slot);
+    bool showsDates(uint32_t slot);
+    uint32_t cell(std::string &out, const Batch &batch, const Cell &c);
+    void formatCells(Batch &batch);
     void field(std::string &out, const char *text, size_t size) const;
     void blank(Batch &batch, uint64_t records, uint32_t separators) const;
     void number(std::string &out, uint32_t slot, double value);

@@ -1,51 +1,34 @@
 // qvsheet: writes a workbook's sheets as CSV of the texts the cells display, through the
-// format-code compiler and libqv_fmt.
+// workbook reader of libqv_sheet (workbook_session.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <set>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
-#include "archive.h"
-#include "cell_formatter.h"
-#include "format_table.h"
+#include "common/scaled_number.h"
 #include "options.h"
-#include "pipeline.h"
-#include "qv_ut.h"
-#include "sheet_reader.h"
-#include "workbook.h"
+#include "workbook_session.h"
 
 namespace {
 
 using namespace qvsheet;
-
-// Parsing and formatting threads (of each) when none are asked for: beyond six, inflating the
-// sheet and cutting it into runs (one thread each) are the bound.
-constexpr unsigned kMaxAutoThreads = 6;
 
 int badInput(const Options &o, const std::string &message) {
     std::fprintf(stderr, "qvsheet: %s: %s\n", o.book.c_str(), message.c_str());
     return kExitBadInput;
 }
 
-unsigned threadCount(const Options &o) {
-    if (o.threads) return o.threads;
-    unsigned cores = std::thread::hardware_concurrency();
-    unsigned n = cores > 1 ? cores - 1 : 1;
-    return n < kMaxAutoThreads ? n : kMaxAutoThreads;
-}
-
 // The sheets to write: the one named (by name first, then by number), or all, or the first.
-bool chooseSheets(const Options &o, const Workbook &book, std::vector<const SheetEntry *> &out,
-                  std::string &message) {
+bool chooseSheets(const Options &o, const WorkbookSession &session,
+                  std::vector<const SheetEntry *> &out, std::string &message) {
+    const Workbook &book = session.book();
     if (book.sheets.empty()) {
         message = "the workbook has no worksheet";
         return false;
@@ -58,17 +41,9 @@ bool chooseSheets(const Options &o, const Workbook &book, std::vector<const Shee
         out.push_back(&book.sheets[0]);
         return true;
     }
-    for (const SheetEntry &s : book.sheets)
-        if (s.name == o.sheet) {
-            out.push_back(&s);
-            return true;
-        }
-    if (o.sheet.find_first_not_of("0123456789") == std::string::npos && o.sheet.size() < 10) {
-        size_t n = std::stoul(o.sheet);
-        if (n >= 1 && n <= book.sheets.size()) {
-            out.push_back(&book.sheets[n - 1]);
-            return true;
-        }
+    if (const SheetEntry *found = session.find(o.sheet)) {
+        out.push_back(found);
+        return true;
     }
     message = "no sheet \"" + printable(o.sheet) + "\"; the sheets are";
     for (size_t i = 0; i < book.sheets.size(); ++i)
@@ -122,41 +97,24 @@ int run(int argc, char **argv, std::string &where) {
     Options o;
     int status = parseOptions(argc, argv, o);
     if (status >= 0) return status;
-    QVUTSetLanguage(o.locale == "de-DE" ? "de" : "en");
 
     where = o.book;
     std::string message;
-    Archive archive;
-    if (!archive.open(o.book, o.maxPartBytes, message)) return badInput(o, message);
-    Workbook book;
-    if (!readWorkbook(archive, book, message)) return badInput(o, message);
+    WorkbookSession session;
+    if (!session.open(o.book, o.maxPartBytes, message)) return badInput(o, message);
     std::vector<const SheetEntry *> sheets;
-    if (!chooseSheets(o, book, sheets, message)) return badInput(o, message);
+    if (!chooseSheets(o, session, sheets, message)) return badInput(o, message);
 
-    FormatTable formats(book);
-    if (!formats.ok()) {
-        std::fprintf(stderr, "qvsheet: the General format cannot be compiled\n");
-        return kExitBadInput;
-    }
-    OutputStyle style;
-    style.separator = o.tsv ? '\t' : ',';
-    style.lineEnd = o.crlf ? "\r\n" : "\n";
-    style.raw = o.raw;
-    style.engineRules = o.engineRules;
-    std::vector<std::unique_ptr<CellFormatter>> formatters;
-    for (unsigned i = 0; i < threadCount(o); ++i) {
-        formatters.emplace_back(new CellFormatter(formats, book, o.locale, style));
-        if (!formatters.back()->start(message)) {
-            std::fprintf(stderr, "qvsheet: %s\n", message.c_str());
-            return kExitBadInput;
-        }
-    }
-
-    SheetReadOptions readOptions;
-    readOptions.haveRange = o.haveRange;
-    readOptions.range = o.range;
-    readOptions.keepStoredText = o.raw;
-    readOptions.threads = threadCount(o);
+    ReadSettings settings;
+    settings.locale = o.locale;
+    settings.style.separator = o.tsv ? '\t' : ',';
+    settings.style.lineEnd = o.crlf ? "\r\n" : "\n";
+    settings.style.raw = o.raw;
+    settings.style.numberOptions = qv::tools::toolNumberOptions(o.engineRules);
+    settings.read.haveRange = o.haveRange;
+    settings.read.range = o.range;
+    settings.read.keepStoredText = o.raw;
+    settings.read.threads = o.threads;
     if (!o.allSheets.empty() && mkdir(o.allSheets.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "qvsheet: %s: %s\n", o.allSheets.c_str(), std::strerror(errno));
         return kExitOutputFailed;
@@ -175,23 +133,12 @@ int run(int argc, char **argv, std::string &where) {
                 return kExitOutputFailed;
             }
         }
-        bool read, written, outOfMemory;
-        int error = 0;
-        uint32_t row = 0;
+        FileWriter writer(out, settings.style);
+        message.clear();
         where = o.book + ": " + sheet->part;
-        {
-            Pipeline pipeline(formatters, out);
-            read = readSheet(archive, *sheet, book, readOptions, pipeline, message);
-            written = pipeline.finish();
-            error = pipeline.error();
-            outOfMemory = pipeline.outOfMemory();
-            row = pipeline.outOfMemoryRow();
-        }
-        if (outOfMemory) {
-            read = false;
-            message = sheet->part + ": out of memory formatting the rows from " +
-                      std::to_string(row);
-        }
+        bool read = session.read(*sheet, settings, writer, message);
+        bool written = read || !message.empty();  // an empty message: the output failed
+        int error = writer.error();
         auto step = [&written, &error](bool ok) {
             if (!ok && written) error = errno;
             written = written && ok;
@@ -203,7 +150,7 @@ int run(int argc, char **argv, std::string &where) {
             if (read && written) step(std::rename(temporary.c_str(), path.c_str()) == 0);
             if (!read || !written) std::remove(temporary.c_str());
         }
-        if (!outOfMemory && (!written || (!read && message.empty()))) {
+        if (!written || (!read && message.empty())) {
             std::fprintf(stderr, "qvsheet: writing %s failed%s%s\n",
                          out == stdout ? "the output" : path.c_str(), error ? ": " : "",
                          error ? std::strerror(error) : "");
@@ -212,22 +159,15 @@ int run(int argc, char **argv, std::string &where) {
         if (!read) return badInput(o, message);
     }
 
-    // Each refused code once, with the cells it touched, and each code whose texts were cut.
-    for (uint32_t i = 0; i < formats.size(); ++i) {
-        uint64_t cut = 0;
-        for (const auto &f : formatters) cut += f->cutCells()[i];
-        if (cut)
-            std::fprintf(stderr, "qvsheet: format \"%s\": %llu cell%s cut at 255 units, the most "
-                         "the engine writes\n", printable(formats.slot(i).code).c_str(),
-                         static_cast<unsigned long long>(cut), cut == 1 ? "" : "s");
-        uint64_t cells = 0;
-        for (const auto &f : formatters) cells += f->refusedCells()[i];
-        if (!cells) continue;
-        const FormatSlot &slot = formats.slot(i);
+    // Each code whose texts were cut, and each refused code once, with the cells it touched.
+    for (const FormatCells &f : session.cut())
+        std::fprintf(stderr, "qvsheet: format \"%s\": %llu cell%s cut at 255 units, the most the "
+                     "engine writes\n", printable(f.code).c_str(),
+                     static_cast<unsigned long long>(f.cells), f.cells == 1 ? "" : "s");
+    for (const FormatCells &f : session.refused())
         std::fprintf(stderr, "qvsheet: format \"%s\" (%s): %llu cell%s shown in General\n",
-                     printable(slot.code).c_str(), slot.refusal.c_str(),
-                     static_cast<unsigned long long>(cells), cells == 1 ? "" : "s");
-    }
+                     printable(f.code).c_str(), f.reason.c_str(),
+                     static_cast<unsigned long long>(f.cells), f.cells == 1 ? "" : "s");
     return kExitOk;
 }
 

@@ -16,8 +16,10 @@ constexpr size_t kBatchesPerThread = 3;
 
 }  // namespace
 
-Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, std::FILE *out)
-    : formatters_(formatters), out_(out), maxInFlight_(kBatchesPerThread * formatters.size()) {
+Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters,
+                   BatchWriter &writer)
+    : formatters_(formatters), writer_(writer),
+      maxInFlight_(kBatchesPerThread * formatters.size()) {
     if (formatters_.size() <= 1) return;
     try {
         for (size_t i = 0; i < formatters_.size(); ++i)
@@ -30,12 +32,11 @@ Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters
 
 Pipeline::~Pipeline() { finish(); }
 
-bool Pipeline::write(const Batch &batch) {
-    const OutputStyle &style = formatters_[0]->style();
+bool FileWriter::write(const Batch &batch) {
     auto piece = [this](const char *data, size_t size) {
         return std::fwrite(data, 1, size, out_) == size;
     };
-    if (writeCsv(batch, style.separator, style.lineEnd, piece)) return true;
+    if (writeCsv(batch, separator_, lineEnd_, piece)) return true;
     error_ = errno;  // one writer at a time: the writing thread, or the reader's
     return false;
 }
@@ -43,7 +44,7 @@ bool Pipeline::write(const Batch &batch) {
 bool Pipeline::submit(std::unique_ptr<Batch> &batch) {
     if (threads_.empty()) {
         formatters_[0]->format(*batch);
-        if (!write(*batch)) failed_ = true;
+        if (!writer_.write(*batch)) failed_ = true;
         batch->clear();
         return !failed_;
     }
@@ -91,7 +92,7 @@ void Pipeline::run(size_t formatter) {
             done_.erase(due);
             bool skip = failed_;  // after a failed write nothing more is written
             lock.unlock();
-            bool ok = !skip && write(*b);
+            bool ok = !skip && writer_.write(*b);
             b->clear();
             lock.lock();
             if (!ok) failed_ = true;

@@ -22,9 +22,36 @@
 
 namespace qvsheet {
 
+// Takes the formatted batches in sheet order, one at a time.
+class BatchWriter {
+public:
+    // False when the output failed (nothing more is written, and reading stops).
+    virtual bool write(const Batch &batch) = 0;
+
+protected:
+    ~BatchWriter() = default;
+};
+
+// The CSV records to a file, a batch's gaps (long runs of blank fields and records) written in
+// pieces.
+class FileWriter : public BatchWriter {
+public:
+    FileWriter(std::FILE *out, const OutputStyle &style)
+        : out_(out), separator_(style.separator), lineEnd_(style.lineEnd) {}
+    bool write(const Batch &batch) override;
+    // The errno of the failed write (0 when none failed, or it left none).
+    int error() const { return error_; }
+
+private:
+    std::FILE *out_;
+    char separator_;
+    const char *lineEnd_;
+    int error_ = 0;
+};
+
 class Pipeline : public BatchSink {
 public:
-    Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, std::FILE *out);
+    Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters, BatchWriter &writer);
     ~Pipeline();
     Pipeline(const Pipeline &) = delete;
     Pipeline &operator=(const Pipeline &) = delete;
@@ -32,8 +59,6 @@ public:
     bool submit(std::unique_ptr<Batch> &batch) override;
     // Waits until every batch is written; false when a write failed.
     bool finish();
-    // The errno of the failed write (0 when none failed, or it left none).
-    int error() const { return error_; }
     // Whether a formatting thread ran out of memory (then finish is false as well), and the
     // first row of the batch it was formatting.
     bool outOfMemory() const { return outOfMemory_; }
@@ -41,7 +66,7 @@ public:
 
 private:
     const std::vector<std::unique_ptr<CellFormatter>> &formatters_;
-    std::FILE *out_;
+    BatchWriter &writer_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable work_, space_;
@@ -51,12 +76,10 @@ private:
     uint64_t nextWrite_ = 0;
     size_t inFlight_ = 0, maxInFlight_;
     bool closing_ = false, writing_ = false, failed_ = false;
-    int error_ = 0;
     bool outOfMemory_ = false;
     uint32_t outOfMemoryRow_ = 0;
 
     void run(size_t formatter);
-    bool write(const Batch &batch);
 };
 
 }  // namespace qvsheet

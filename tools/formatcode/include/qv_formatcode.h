@@ -131,6 +131,40 @@ typedef struct QVFCPlacement {
 int32_t QVFCWrite(const QVFormatCode *program, FMTHandle store, int32_t key, int32_t textKey,
                   QVFCPlacement *placement);
 
+/* Formatting many values at once: what QVFCFormatMany formats with.  The program must have
+ * been written into `store` by QVFCWrite (formatId is the placement's).  `context` may be NULL
+ * (the call has a digit buffer of its own).  `cacheKey` is FMTFormatNumber's: 0 compiles the
+ * format on each call; the store's handle keeps it in the cache for as long as the store lives;
+ * a key of the caller's own may be shared by stores that hold the same items at the same ids. */
+typedef struct QVFCBatchTarget {
+    FMTContext *context;
+    FMTHandle store;
+    int32_t formatId;
+    FMTHandle options;     /* the option handle with the international settings */
+    FMTHandle cacheKey;
+    uint32_t dayOffset;    /* as FMTFormatNumber takes them */
+    int32_t dateOptions;
+    int32_t numberOptions; /* FMT_NUMBER_* bits */
+} QVFCBatchTarget;
+
+/* The most bytes one value's text takes in QVFCFormatMany's buffer, its terminating 0 included:
+ * a buffer of count * QVFC_MAX_NUMBER_BYTES bytes always holds `count` values. */
+#define QVFC_MAX_NUMBER_BYTES 1281
+
+/* Formats values[0], values[1], ... through the program, as FMTFormatNumber with the
+ * trailing-comma scale applied (see QVFCScaleValue), into `text`: each value's UTF-8 followed by
+ * a 0 byte, end to end.  offsets[i] is where the text of value i starts and offsets[k] where the
+ * k texts written end (k + 1 offsets; offsets[0] is 0).  `colours`, when not NULL, receives the
+ * colour each value's section chose (-1 for none, as colorOut).  A -0 is shown as 0.
+ *
+ * Returns k, the count of values formatted: all `count`, or fewer when the next value's text
+ * would not fit in the `capacity` bytes left (call again from values + k) or when values[k] is
+ * not finite (NaN and infinities are no numbers to show; the call stops before it).  Formats one
+ * value at a time in the caller's thread; nothing is allocated. */
+size_t QVFCFormatMany(const QVFormatCode *program, const QVFCBatchTarget *target,
+                      const double *values, size_t count, char *text, size_t capacity,
+                      size_t *offsets, int32_t *colours);
+
 #ifdef __cplusplus
 }
 #endif

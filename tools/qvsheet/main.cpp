@@ -14,6 +14,7 @@
 #include "archive.h"
 #include "cell_formatter.h"
 #include "format_table.h"
+#include "open_book.h"
 #include "options.h"
 #include "pipeline.h"
 #include "qv_ut.h"
@@ -99,10 +100,9 @@ int main(int argc, char **argv) {
     QVUTSetLanguage(o.locale == "de-DE" ? "de" : "en");
 
     std::string message;
-    Archive archive;
-    if (!archive.open(o.book, o.maxPartBytes, message)) return badInput(o, message);
-    Workbook book;
-    if (!readWorkbook(archive, book, message)) return badInput(o, message);
+    OpenBook opened;  // .xlsx, .xlsb or .xls, by the file's content
+    if (!opened.open(o.book, o.maxPartBytes, message)) return badInput(o, message);
+    const Workbook &book = opened.book;
     std::vector<const SheetEntry *> sheets;
     if (!chooseSheets(o, book, sheets, message)) return badInput(o, message);
 
@@ -151,7 +151,7 @@ int main(int argc, char **argv) {
         bool read, written;
         {
             Pipeline pipeline(formatters, out);
-            read = readSheet(archive, *sheet, book, readOptions, pipeline, message);
+            read = opened.readSheet(*sheet, readOptions, pipeline, message);
             written = pipeline.finish();
         }
         written = std::fflush(out) == 0 && written;

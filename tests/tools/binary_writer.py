@@ -5,6 +5,7 @@ One description serves all three forms:
   Book(sheets=[Sheet(name, rows, last_column)], formats={id: code}, cell_formats=[id, ...],
        strings=[text, ...], date1904=False)
   rows: [(row number (1-based), [cell, ...])]
+  strings: texts, or (text, rich text runs, phonetic bytes) for a shared string with them
   cell: (column (1-based), kind, value, style); kinds:
     "n" number, "s" shared string (an index into strings), "t" text stored in the cell,
     "b" boolean, "e" error text, "fn"/"fs"/"fb"/"fe" a formula's cached number, string,
@@ -35,6 +36,10 @@ class Book:
         self.cell_formats, self.strings, self.date1904 = list(cell_formats), list(strings), date1904
 
 
+def text_of(string):
+    return string if isinstance(string, str) else string[0]
+
+
 def column_name(column):
     name = ""
     while column:
@@ -44,7 +49,9 @@ def column_name(column):
 
 
 def _number_text(value):
-    return repr(float(value)) if not float(value).is_integer() else str(int(value))
+    """The shortest digits that read back as the value, as the binary readers show them."""
+    text = repr(float(value)).upper()
+    return text[:-2] if text.endswith(".0") else text
 
 
 # --- .xlsx --------------------------------------------------------------------------------------
@@ -77,7 +84,7 @@ def xlsx_parts(book):
         dim = "A1:%s%d" % (column_name(s.last_column), max([r for r, _ in s.rows] or [1]))
         sheets.append((s.name, xlsx_writer.sheet(rows, dim)))
     style_part = xlsx_writer.styles(book.formats, book.cell_formats)
-    return xlsx_writer.book(sheets, style_part, book.strings, book.date1904)
+    return xlsx_writer.book(sheets, style_part, [text_of(t) for t in book.strings], book.date1904)
 
 
 def write_xlsx(path, book):
@@ -164,7 +171,12 @@ def xlsb_parts(book):
     styles += [brt(47, struct.pack("<HHHHHBBI", 0, f, 0, 0, 0, 0, 0, 0)) for f in book.cell_formats]
     styles += [brt(618), brt(279)]
     strings = [brt(159, struct.pack("<II", len(book.strings), len(book.strings)))]
-    strings += [brt(19, b"\0" + wide(t)) for t in book.strings]
+    for t in book.strings:
+        if isinstance(t, str):
+            strings.append(brt(19, b"\0" + wide(t)))
+        else:  # rich text runs (a character index and a font each) after the text
+            runs = b"".join(struct.pack("<HH", i, 1) for i in range(t[1]))
+            strings.append(brt(19, b"\1" + wide(t[0]) + struct.pack("<I", t[1]) + runs))
     strings.append(brt(160))
     parts.update({
         "[Content_Types].xml": xlsx_writer.HEAD +
@@ -221,11 +233,15 @@ class Pieces:
                            high))
         return high
 
-    def string(self, text, count_bytes=2):
-        """BIFF8's string: count, flags, characters."""
+    def string(self, text, runs=0, phonetic=b""):
+        """BIFF8's string: count, flags, the counts of rich text runs and phonetic data when it
+        has them, characters, then the runs and the phonetic data."""
         high = any(ord(ch) > 0xFF for ch in text)
-        self.raw(struct.pack("<H" if count_bytes == 2 else "<B", len(text)) + bytes([int(high)]))
+        flags = int(high) | (0x08 if runs else 0) | (0x04 if phonetic else 0)
+        self.raw(struct.pack("<HB", len(text), flags) + (struct.pack("<H", runs) if runs else b"")
+                 + (struct.pack("<I", len(phonetic)) if phonetic else b""))
         self.chars(text)
+        self.raw(b"".join(struct.pack("<HH", i, 1) for i in range(runs)) + phonetic)
 
     def records(self, kind, cuts):
         """The data as a record of `kind` and the CONTINUE records after it, cut at the offsets
@@ -270,10 +286,10 @@ def _long_string(text, biff5):
 def rk(value):
     """The RK form of a value, or None when it has none."""
     if float(value).is_integer() and -(1 << 29) <= value < (1 << 29):
-        return (int(value) << 2) | 2
+        return ((int(value) << 2) | 2) & 0xFFFFFFFF
     bits = struct.unpack("<Q", struct.pack("<d", value))[0]
-    if bits & 0xFFFFFFFF == 0:
-        return (bits >> 32) & ~3
+    if bits & 0x3FFFFFFFF == 0:  # the low 34 bits: none but the top 30 bits are set
+        return bits >> 32
     return None
 
 
@@ -302,7 +318,8 @@ def _xls_cells(row, cells, book, biff5, options):
                        else biff(0x0203, head(c, style) + struct.pack("<d", value)))
         elif kind == "s":
             if biff5:
-                out.append(biff(0x0204, head(c, style) + _long_string(book.strings[value], True)))
+                out.append(biff(0x0204, head(c, style) +
+                                _long_string(text_of(book.strings[value]), True)))
             else:
                 out.append(biff(0x00FD, head(c, style) + struct.pack("<I", value)))
         elif kind == "t":
@@ -364,7 +381,7 @@ def xls_stream(book, biff5=False, sst_cuts=(), **options):
         p = Pieces()
         p.raw(struct.pack("<II", len(book.strings), len(book.strings)))
         for t in book.strings:
-            p.string(t)
+            p.string(*((t,) if isinstance(t, str) else t))
         sst = p.records(0x00FC, [8 + c for c in sst_cuts])
     # The sheets' offsets are known once the globals' length is.
     bound_length = sum(4 + 6 + len(_short_string(s.name, biff5)) for s in book.sheets)

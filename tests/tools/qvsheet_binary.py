@@ -4,7 +4,8 @@ gives the same CSV; shared strings cut by CONTINUE records anywhere; formulas' c
 .xls books written by LibreOffice (committed in books/); every bad input's message and status.
 
 Usage: qvsheet_binary.py QVSHEET
-       qvsheet_binary.py --make-fixtures   (rewrites books/*.xls through soffice, once)"""
+       qvsheet_binary.py --make-fixtures   (rewrites books/*.xls through soffice, once)
+       qvsheet_binary.py --make-fuzz-seeds FOLDER   (the seeds of fuzz/corpus/xls and xlsb)"""
 import os
 import shutil
 import struct
@@ -110,6 +111,29 @@ def make_fixtures():
         bw.write_xlsx(source, book)
         subprocess.run(["soffice", "--headless", "--convert-to", "xls", "--outdir", BOOKS, source],
                        check=True, capture_output=True)
+
+
+def make_fuzz_seeds(folder):
+    """Small books for the fuzz targets' corpora (fuzz/corpus/xls, fuzz/corpus/xlsb)."""
+    small = Book([Sheet("S", [(1, [(1, "s", 0, 1), (2, "n", 1.5, 2), (3, "fs", "f", 0)]),
+                              (3, [(2, "b", 1, 0), (3, "e", "#N/A", 0), (4, "t", "t", 0),
+                                   (5, "n", 1, 0), (6, "n", 2, 0)])])],
+                 {164: "0.00"}, [0, 164, 14], ["s", ("r", 1, b"\0\0")])
+    for sub in ("xls", "xlsb"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    bw.write_xls(os.path.join(folder, "xls", "small.xls"), small)
+    for name, stream in (("stream", bw.xls_stream(small, sst_cuts=[2, 5])),
+                         ("stream-biff5", bw.xls_stream(small, biff5=True))):
+        with open(os.path.join(folder, "xls", name), "wb") as f:
+            f.write(stream)
+    bw.write_xlsb(os.path.join(folder, "xlsb", "small.xlsb"), small)
+    parts = bw.xlsb_parts(small)
+    packed = b"".join(struct.pack("<H", len(parts[n])) + parts[n]
+                      for n in ("xl/workbook.bin", "xl/styles.bin", "xl/sharedStrings.bin"))
+    with open(os.path.join(folder, "xlsb", "parts"), "wb") as f:
+        f.write(packed + parts["xl/worksheets/sheet1.bin"])
+    with open(os.path.join(folder, "xlsb", "sheet-only"), "wb") as f:
+        f.write(b"\0\0" * 3 + parts["xl/worksheets/sheet1.bin"])
 
 
 # LibreOffice recalculates formulas it cannot trust, so its book's formulas are real ones.
@@ -424,6 +448,9 @@ def bad_input():
 if __name__ == "__main__":
     if sys.argv[1:] == ["--make-fixtures"]:
         make_fixtures()
+        sys.exit(0)
+    if sys.argv[1:2] == ["--make-fuzz-seeds"]:
+        make_fuzz_seeds(sys.argv[2])
         sys.exit(0)
     QVSHEET = sys.argv[1]
     try:

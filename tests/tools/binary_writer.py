@@ -167,7 +167,10 @@ def xlsb_parts(book):
     rels.append("</Relationships>")
     styles = [brt(278), brt(615, struct.pack("<I", len(book.formats)))]
     styles += [brt(44, struct.pack("<H", i) + wide(code)) for i, code in book.formats.items()]
-    styles += [brt(616), brt(617, struct.pack("<I", len(book.cell_formats)))]
+    # One cell style format (its XF parents nothing), which the cell styles' XFs refer to.
+    styles += [brt(616), brt(626, struct.pack("<I", 1)),
+               brt(47, struct.pack("<HHHHHBBI", 0xFFFF, 0, 0, 0, 0, 0, 0, 0)), brt(627)]
+    styles += [brt(617, struct.pack("<I", len(book.cell_formats)))]
     styles += [brt(47, struct.pack("<HHHHHBBI", 0, f, 0, 0, 0, 0, 0, 0)) for f in book.cell_formats]
     styles += [brt(618), brt(279)]
     strings = [brt(159, struct.pack("<II", len(book.strings), len(book.strings)))]

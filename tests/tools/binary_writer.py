@@ -16,6 +16,7 @@ bytes in the mini stream).
 """
 import struct
 import zipfile
+from decimal import Decimal
 
 import xlsx_writer
 
@@ -49,9 +50,14 @@ def column_name(column):
 
 
 def _number_text(value):
-    """The shortest digits that read back as the value, as the binary readers show them."""
-    text = repr(float(value)).upper()
-    return text[:-2] if text.endswith(".0") else text
+    """The shortest digits that read back as the value, as the binary readers show them: plain
+    from 1E-05 to below 1E+15, else with an exponent of at least two digits."""
+    shortest = Decimal(repr(float(value))).normalize()
+    if shortest == 0 or Decimal("1E-5") <= abs(shortest) < Decimal("1E15"):
+        text = format(shortest, "f")
+        return text[:-2] if text.endswith(".0") else text
+    mantissa, exponent = format(shortest, "E").split("E")
+    return "%sE%s%02d" % (mantissa, "-" if int(exponent) < 0 else "+", abs(int(exponent)))
 
 
 # --- .xlsx --------------------------------------------------------------------------------------

@@ -36,7 +36,7 @@ KINDS = Book(
         (5, [(1, "s", 1, 10), (2, "s", 1, 11), (3, "n", -3, 12), (4, "n", 38000.25, 13),
              (5, "fn", 2, 0), (6, "fs", "abcx", 0), (7, "fb", 1, 0), (8, "fe", "#REF!", 0)]),
         (6, [(1, "s", 2, 0), (2, "s", 3, 0), (3, "s", 4, 0), (4, "t", "", 0),
-             (5, "n", 3, 12), (6, "n", 1234567, 14), (7, "fs", "", 0)]),
+             (5, "n", 3, 12), (6, "n", 1234567, 14), (7, "fs", "", 0), (8, "n", 1.5e-7, 5)]),
     ], 8), Sheet("Second", [(2, [(2, "n", 1, 0)])])],
     {164: "#,##0.00;[Red](#,##0.00)", 165: "yyyy-mm-dd hh:mm", 166: "h:mm:ss",
      167: '0.0;-0.0;0;"<"@">"'},
@@ -47,7 +47,7 @@ KINDS_CSV = ('hello,"plain, ""quoted""","1,234.50","(1,234.50)",7,8,9.5,\n'
              ',2004-01-14 12:00,12:00:00,TRUE,FALSE,#N/A,#DIV/0!,#NULL!\n'
              '"1,234,567.89",12.34%,1.23E+04,2 3/4,1/14/2004,1:12 PM,1.0E+21,-0.00012\n'
              '"line\nbreak","<line\nbreak>",($3.00),"38,000",2,abcx,TRUE,#REF!\n'
-             'rich text,tab\there,wörld €,,$3.00 ,"1,234,567",,\n')
+             'rich text,tab\there,wörld €,,$3.00 ,"1,234,567",,0.00%\n')
 
 DATES_1904 = Book([Sheet("D", [(1, [(1, "n", 0, 1), (2, "n", 1, 1), (3, "n", 36525.5, 2)])])],
                   {164: "yyyy-mm-dd hh:mm"}, [0, 14, 164], date1904=True)
@@ -309,7 +309,8 @@ def bad_input():
         ("a cell cut short", patched(rk + 2, struct.pack("<H", 4)),
          W + "record RK at offset %d: cut short" % rk),
         ("a column after XFD", patched(rk + 6, struct.pack("<H", 20000)),
-         W + "record RK at offset %d, cell %s1: a cell after the last column (XFD)" % (rk, bw.column_name(20001))),
+         W + "record RK at offset %d, cell %s1: a cell after the last column (XFD)"
+         % (rk, bw.column_name(20001))),
         ("a sheet without its EOF", good[:eof], None),  # the end of the stream ends it
         ("a sheet's last record cut short", good[:eof + 2],
          W + "record at offset %d: cut short by the stream's end" % eof),

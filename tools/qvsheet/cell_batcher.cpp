@@ -23,8 +23,15 @@ std::string cellReference(uint32_t row, uint32_t column) {
 }
 
 std::string storedDigits(double value) {
-    char buffer[32];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Plain digits between these magnitudes, as workbooks write their numbers; beyond them the
+    // exponent form.
+    constexpr double kPlainFrom = 1e-5, kPlainBelow = 1e15;
+    double magnitude = value < 0 ? -value : value;
+    bool plain = value == 0 || (magnitude >= kPlainFrom && magnitude < kPlainBelow);
+    char buffer[64];
+    std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value,
+                      plain ? std::chars_format::fixed : std::chars_format::scientific);
     std::string digits(buffer, r.ptr);
     size_t e = digits.find('e');
     if (e != std::string::npos) digits[e] = 'E';

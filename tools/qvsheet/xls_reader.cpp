@@ -445,6 +445,210 @@ bool readXlsWorkbook(XlsBook &xls, Workbook &book, std::string &message) {
     return true;
 }
 
+namespace {
+
+// One sheet's records, from its BOF to its EOF, into the batcher.  Each step returns false when
+// reading stops: a fault (with its message), the end of the range, or a failed output.
+class SheetRecords {
+public:
+    SheetRecords(const XlsBook &xls, const Workbook &book, const SheetReadOptions &options,
+                 BatchSink &sink, size_t start)
+        : xls_(xls), book_(book), where_(xls.stream.name + " stream: "),
+          records_(xls.stream.bytes, start), batcher_(options, sink),
+          codePage_(xls.codePage) {}
+
+    // Reads the records after the sheet's BOF; false with `message` (empty when the output
+    // failed).
+    bool read(Progress &progress, std::string &message) {
+        size_t reported = records_.offset();
+        int depth = 1;  // embedded substreams (charts) have BOF and EOF records of their own
+        std::string why;
+        bool going = true;
+        while (going && records_.next(r_, why)) {
+            if (r_.offset - reported >= kProgressBytes) {
+                progress.advance(r_.offset - reported);
+                reported = r_.offset;
+            }
+            if (r_.type == kBof) ++depth;
+            else if (r_.type == kEof && --depth == 0) break;
+            else if (depth == 1) going = record();
+        }
+        if (outputFailed_) {
+            message.clear();
+            return false;
+        }
+        if (!message_.empty() || (going && !why.empty())) {
+            message = where_ + (message_.empty() ? why : message_);
+            return false;
+        }
+        if (!batcher_.finish()) {
+            message.clear();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const XlsBook &xls_;
+    const Workbook &book_;
+    const std::string where_;
+    Records records_;
+    Record r_;
+    CellBatcher batcher_;
+    CodePageText codePage_;
+    std::string message_, why_, text_;
+    bool outputFailed_ = false;
+    // A formula whose string result is in the STRING record after it.
+    bool pending_ = false;
+    uint32_t pendingRow_ = 0, pendingColumn_ = 0, pendingStyle_ = 0;
+
+    bool fail(uint32_t row, uint32_t column, const std::string &what) {
+        message_ = at(r_.type, r_.offset) + ", cell " + cellReference(row, column) + ": " + what;
+        return false;
+    }
+    bool handed(CellBatcher::Step step, uint32_t row, uint32_t column) {
+        switch (step) {
+            case CellBatcher::Step::Go: return true;
+            case CellBatcher::Step::Done: return false;
+            case CellBatcher::Step::Failed: return fail(row, column, why_);
+            case CellBatcher::Step::OutputFailed: outputFailed_ = true; return false;
+        }
+        return false;
+    }
+    bool number(uint32_t row, uint32_t column, uint32_t style, double value) {
+        if (!isFinite(value)) return fail(row, column, "a number no cell holds");
+        return handed(batcher_.number(row, column, style, value, why_), row, column);
+    }
+    bool boolean(uint32_t row, uint32_t column, uint32_t style, uint8_t value) {
+        if (value > 1) return fail(row, column, "a boolean " + std::to_string(value));
+        return handed(batcher_.cell(row, column, style, CellKind::Boolean, value, 0, "", 0, why_),
+                      row, column);
+    }
+    bool error(uint32_t row, uint32_t column, uint32_t style, uint8_t code) {
+        const char *e = errorText(code);
+        if (!e) return fail(row, column, "an error code " + std::to_string(code));
+        return handed(batcher_.cell(row, column, style, CellKind::Error, 0, 0, e, std::strlen(e),
+                                    why_),
+                      row, column);
+    }
+    bool text(uint32_t row, uint32_t column, uint32_t style) {
+        return handed(batcher_.cell(row, column, style, CellKind::Text, 0, 0, text_.data(),
+                                    text_.size(), why_),
+                      row, column);
+    }
+
+    static bool isCell(uint16_t type) {
+        switch (type) {
+            case kFormula: case kNumber: case kRk: case kLabel: case kLabelSst: case kBoolErr:
+            case kMulRk: case kRString: return true;
+        }
+        return false;
+    }
+
+    bool record() {
+        // A string result that never came is shown as nothing, as a formula not computed.
+        if (pending_ && (isCell(r_.type) || r_.type == kBlank || r_.type == kMulBlank))
+            pending_ = false;
+        if (r_.type == kDimension) {
+            size_t lastColumn = xls_.biff5 ? 6 : 10;  // (one past the last) after the rows
+            if (r_.size >= lastColumn + 2) batcher_.setLastColumn(le16(r_.data + lastColumn));
+            return true;
+        }
+        if (r_.type == kString) return formulaString();
+        if (!isCell(r_.type)) return true;  // blanks, rows and everything not shown
+        if (r_.size < kCellHeaderBytes) {
+            message_ = at(r_.type, r_.offset) + ": cut short";
+            return false;
+        }
+        uint32_t row = uint32_t(le16(r_.data)) + 1, column = uint32_t(le16(r_.data + 2)) + 1;
+        uint32_t style = le16(r_.data + 4);
+        const unsigned char *v = r_.data + kCellHeaderBytes;
+        size_t left = r_.size - kCellHeaderBytes;
+        switch (r_.type) {
+            case kNumber:
+                return left < 8 ? fail(row, column, "cut short")
+                                : number(row, column, style, leDouble(v));
+            case kRk:
+                return left < 4 ? fail(row, column, "cut short")
+                                : number(row, column, style, rkValue(le32(v)));
+            case kMulRk: return mulRk(row, column);
+            case kLabelSst: {
+                if (left < 4) return fail(row, column, "cut short");
+                uint32_t i = le32(v);
+                if (i >= book_.strings.count())
+                    return fail(row, column, "shared string " + std::to_string(i) + " of " +
+                                                 std::to_string(book_.strings.count()));
+                return handed(batcher_.cell(row, column, style, CellKind::SharedString, 0, i, "",
+                                            0, why_),
+                              row, column);
+            }
+            case kLabel:
+            case kRString: {
+                Record rest = r_;
+                rest.data = v;
+                rest.size = left;
+                Continued f(rest);
+                text_.clear();
+                if (!readString(f, xls_.biff5, codePage_, true, false, text_))
+                    return fail(row, column, "a text cut short");
+                return text(row, column, style);
+            }
+            case kBoolErr:
+                if (left < 2) return fail(row, column, "cut short");
+                return v[1] ? error(row, column, style, v[0])
+                            : boolean(row, column, style, v[0]);
+            case kFormula: return formula(row, column, style, v, left);
+        }
+        return true;
+    }
+
+    // Column, then (style, RK) for each cell, then the last column.
+    bool mulRk(uint32_t row, uint32_t column) {
+        constexpr size_t kEach = 6, kFixed = 6;
+        size_t n = r_.size >= kFixed ? (r_.size - kFixed) / kEach : 0;
+        if (n == 0 || (r_.size - kFixed) % kEach ||
+            le16(r_.data + r_.size - 2) + 1u != column + n - 1)
+            return fail(row, column, "a MULRK whose cells and columns do not agree");
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char *e = r_.data + 4 + i * kEach;
+            if (!number(row, column + uint32_t(i), le16(e), rkValue(le32(e + 2)))) return false;
+        }
+        return true;
+    }
+
+    // The cached value (8 bytes), flags, and the formula, which is not read.
+    bool formula(uint32_t row, uint32_t column, uint32_t style, const unsigned char *v,
+                 size_t left) {
+        if (left < 8) return fail(row, column, "cut short");
+        if (le16(v + 6) != kFormulaNotNumber) return number(row, column, style, leDouble(v));
+        switch (v[0]) {
+            case kResultString:
+                pending_ = true;
+                pendingRow_ = row;
+                pendingColumn_ = column;
+                pendingStyle_ = style;
+                return true;
+            case kResultBoolean: return boolean(row, column, style, v[2]);
+            case kResultError: return error(row, column, style, v[2]);
+            case kResultEmpty: text_.clear(); return text(row, column, style);
+        }
+        return fail(row, column, "a formula result of type " + std::to_string(v[0]));
+    }
+
+    bool formulaString() {
+        if (!pending_) return true;
+        pending_ = false;
+        Continued f(r_);
+        if (!f.gather(records_, message_)) return false;
+        text_.clear();
+        if (!readString(f, xls_.biff5, codePage_, true, false, text_))
+            return fail(pendingRow_, pendingColumn_, "a formula's string result cut short");
+        return text(pendingRow_, pendingColumn_, pendingStyle_);
+    }
+};
+
+}  // namespace
+
 bool readXlsSheet(const XlsBook &xls, const SheetEntry &sheet, const Workbook &book,
                   const SheetReadOptions &options, BatchSink &sink, std::string &message) {
     const std::string where = xls.stream.name + " stream: ";
@@ -455,255 +659,18 @@ bool readXlsSheet(const XlsBook &xls, const SheetEntry &sheet, const Workbook &b
     }
     const size_t start = xls.sheetOffsets[index];
     Records records(xls.stream.bytes, start);
-    Record r;
+    Record bof;
     std::string why;
     uint16_t substream = 0;
-    if (!records.next(r, why) || !bofVersion(r, &substream) ||
+    if (!records.next(bof, why) || !bofVersion(bof, &substream) ||
         substream != kWorksheetSubstream) {
         message = where + "sheet \"" + printable(sheet.name) +
                   "\": no worksheet's BOF record at offset " + std::to_string(start);
         return false;
     }
-    CellBatcher batcher(options, sink);
-    CodePageText codePage(xls.codePage);
     Progress progress(printable(sheet.name), xls.stream.bytes.size() - start);
-    size_t reported = start;
-    int depth = 1;  // embedded substreams (charts) have BOF and EOF records of their own
-    bool outputFailed = false, stop = false;
-    // A formula whose string result is in the STRING record after it.
-    bool pending = false;
-    uint32_t pendingRow = 0, pendingColumn = 0, pendingStyle = 0;
-    std::string text;
-
-    auto place = [&](uint32_t row, uint32_t column) {
-        return at(r.type, r.offset) + ", cell " + cellReference(row, column);
-    };
-    // Hands a cell on: false when reading stops (a failure has its message).
-    auto handled = [&](CellBatcher::Step step, uint32_t row, uint32_t column) {
-        switch (step) {
-            case CellBatcher::Step::Go: return true;
-            case CellBatcher::Step::Done: stop = true; return true;
-            case CellBatcher::Step::Failed: message = where + place(row, column) + ": " + why;
-                return false;
-            case CellBatcher::Step::OutputFailed: outputFailed = true; return false;
-        }
-        return true;
-    };
-    auto fail = [&](uint32_t row, uint32_t column, const std::string &what) {
-        message = where + place(row, column) + ": " + what;
-        return false;
-    };
-
-    bool ok = true;
-    while (ok && !stop && records.next(r, why)) {
-        if (r.offset - reported >= kProgressBytes) {
-            progress.advance(r.offset - reported);
-            reported = r.offset;
-        }
-        if (r.type == kBof) {
-            ++depth;
-            continue;
-        }
-        if (r.type == kEof) {
-            if (--depth == 0) break;
-            continue;
-        }
-        if (depth != 1) continue;
-        bool cellRecord = r.type == kFormula || r.type == kNumber || r.type == kRk ||
-                          r.type == kLabel || r.type == kLabelSst || r.type == kBoolErr ||
-                          r.type == kMulRk || r.type == kRString;
-        // A string result that never came is shown as nothing, as a formula not computed.
-        if (pending && (cellRecord || r.type == kBlank || r.type == kMulBlank)) pending = false;
-        if (r.type == kDimension) {
-            size_t columns = xls.biff5 ? 6 : 10;  // the last column + 1 after the rows
-            if (r.size >= columns + 2) batcher.setLastColumn(le16(r.data + columns));
-            continue;
-        }
-        if (r.type == kString) {
-            if (!pending) continue;
-            pending = false;
-            Continued f(r);
-            if (!f.gather(records, why)) break;
-            text.clear();
-            if (!readString(f, xls.biff5, codePage, true, false, text)) {
-                ok = fail(pendingRow, pendingColumn, "a formula's string result cut short");
-                break;
-            }
-            ok = handled(batcher.cell(pendingRow, pendingColumn, pendingStyle, CellKind::Text, 0,
-                                      0, text.data(), text.size(), why),
-                         pendingRow, pendingColumn);
-            continue;
-        }
-        if (!cellRecord) continue;  // blanks, rows and everything not shown
-        if (r.size < kCellHeaderBytes) {
-            message = where + at(r.type, r.offset) + ": cut short";
-            ok = false;
-            break;
-        }
-        uint32_t row = uint32_t(le16(r.data)) + 1, column = uint32_t(le16(r.data + 2)) + 1;
-        uint32_t style = le16(r.data + 4);
-        const unsigned char *v = r.data + kCellHeaderBytes;
-        size_t left = r.size - kCellHeaderBytes;
-        switch (r.type) {
-            case kNumber: {
-                if (left < 8) {
-                    ok = fail(row, column, "cut short");
-                    break;
-                }
-                double d = leDouble(v);
-                if (!isFinite(d)) {
-                    ok = fail(row, column, "a number no cell holds");
-                    break;
-                }
-                ok = handled(batcher.number(row, column, style, d, why), row, column);
-                break;
-            }
-            case kRk:
-                if (left < 4) ok = fail(row, column, "cut short");
-                else ok = handled(batcher.number(row, column, style, rkValue(le32(v)), why), row,
-                                  column);
-                break;
-            case kMulRk: {
-                // Column, then (style, RK) for each cell, then the last column.
-                constexpr size_t kEach = 6;
-                size_t n = (r.size - 4 - 2) / kEach;
-                if (r.size < 4 + 2 + kEach || (r.size - 6) % kEach ||
-                    le16(r.data + r.size - 2) + 1u != column + n - 1) {
-                    ok = fail(row, column, "a MULRK whose cells and columns do not agree");
-                    break;
-                }
-                for (size_t i = 0; i < n && ok && !stop; ++i) {
-                    const unsigned char *e = r.data + 4 + i * kEach;
-                    uint32_t c = column + uint32_t(i);
-                    ok = handled(batcher.number(row, c, le16(e), rkValue(le32(e + 2)), why), row,
-                                 c);
-                }
-                break;
-            }
-            case kLabelSst: {
-                if (left < 4) {
-                    ok = fail(row, column, "cut short");
-                    break;
-                }
-                uint32_t i = le32(v);
-                if (i >= book.strings.count()) {
-                    ok = fail(row, column, "shared string " + std::to_string(i) + " of " +
-                                               std::to_string(book.strings.count()));
-                    break;
-                }
-                ok = handled(batcher.cell(row, column, style, CellKind::SharedString, 0, i, "", 0,
-                                          why),
-                             row, column);
-                break;
-            }
-            case kLabel:
-            case kRString: {
-                Record rest = r;
-                rest.data = v;
-                rest.size = left;
-                Continued f(rest);
-                text.clear();
-                if (!readString(f, xls.biff5, codePage, true, false, text)) {
-                    ok = fail(row, column, "a text cut short");
-                    break;
-                }
-                ok = handled(batcher.cell(row, column, style, CellKind::Text, 0, 0, text.data(),
-                                          text.size(), why),
-                             row, column);
-                break;
-            }
-            case kBoolErr: {
-                if (left < 2) {
-                    ok = fail(row, column, "cut short");
-                    break;
-                }
-                if (v[1]) {
-                    const char *e = errorText(v[0]);
-                    if (!e) {
-                        ok = fail(row, column, "an error code " + std::to_string(v[0]));
-                        break;
-                    }
-                    ok = handled(batcher.cell(row, column, style, CellKind::Error, 0, 0, e,
-                                              std::strlen(e), why),
-                                 row, column);
-                } else if (v[0] > 1) {
-                    ok = fail(row, column, "a boolean " + std::to_string(v[0]));
-                } else {
-                    ok = handled(batcher.cell(row, column, style, CellKind::Boolean, v[0], 0, "",
-                                              0, why),
-                                 row, column);
-                }
-                break;
-            }
-            case kFormula: {
-                // The cached value (8 bytes), flags, and the formula, which is not read.
-                if (left < 8) {
-                    ok = fail(row, column, "cut short");
-                    break;
-                }
-                if (le16(v + 6) != kFormulaNotNumber) {
-                    double d = leDouble(v);
-                    if (!isFinite(d)) {
-                        ok = fail(row, column, "a number no cell holds");
-                        break;
-                    }
-                    ok = handled(batcher.number(row, column, style, d, why), row, column);
-                    break;
-                }
-                switch (v[0]) {
-                    case kResultString:
-                        pending = true;
-                        pendingRow = row;
-                        pendingColumn = column;
-                        pendingStyle = style;
-                        break;
-                    case kResultBoolean:
-                        if (v[2] > 1) {
-                            ok = fail(row, column, "a boolean " + std::to_string(v[2]));
-                            break;
-                        }
-                        ok = handled(batcher.cell(row, column, style, CellKind::Boolean, v[2], 0,
-                                                  "", 0, why),
-                                     row, column);
-                        break;
-                    case kResultError: {
-                        const char *e = errorText(v[2]);
-                        if (!e) {
-                            ok = fail(row, column, "an error code " + std::to_string(v[2]));
-                            break;
-                        }
-                        ok = handled(batcher.cell(row, column, style, CellKind::Error, 0, 0, e,
-                                                  std::strlen(e), why),
-                                     row, column);
-                        break;
-                    }
-                    case kResultEmpty:
-                        ok = handled(batcher.cell(row, column, style, CellKind::Text, 0, 0, "", 0,
-                                                  why),
-                                     row, column);
-                        break;
-                    default:
-                        ok = fail(row, column,
-                                  "a formula result of type " + std::to_string(v[0]));
-                }
-                break;
-            }
-        }
-    }
-    if (outputFailed) {
-        message.clear();
-        return false;
-    }
-    if (ok && !stop && !why.empty()) {
-        message = where + why;
-        ok = false;
-    }
-    if (!ok) return false;
-    if (!batcher.finish()) {
-        message.clear();
-        return false;
-    }
-    return true;
+    SheetRecords reader(xls, book, options, sink, records.offset());
+    return reader.read(progress, message);
 }
 
 }  // namespace qvsheet

@@ -352,11 +352,23 @@ def bad_input():
     for name, data, message in containers:
         p = write_bytes(name.replace(" ", "-") + ".xls", data)
         expect(name, (2, "", "qvsheet: %s: %s\n" % (p, message)), run([], p))
-    p = write_bytes("damaged.xls", bytes(bw.compound_file([("Workbook", good)])[:600]))
-    code, out, err = run([], p)
-    expect("a damaged compound file", (2, "", True),
-           (code, out, err.startswith("qvsheet: %s: a damaged compound file" % p) or
-            err.startswith("qvsheet: %s: Workbook stream: damaged" % p)))
+    # The content is looked at only in a plain file: a pipe is refused, not waited on.
+    fifo = path_of("pipe.xls")
+    os.mkfifo(fifo)
+    p = subprocess.run([QVSHEET, fifo], capture_output=True, timeout=20)
+    expect("a pipe", (2, "qvsheet: %s: not a plain file (a workbook is read from a file that can "
+                         "be sought in)\n" % fifo), (p.returncode, p.stderr.decode()))
+    # Damaged containers: libgsf's reason, on one line (libgsf's own log is not shown).
+    whole = bw.compound_file([("Workbook", good)])
+    bad_fat = bytearray(whole)
+    bad_fat[0x4C:0x50] = struct.pack("<I", 0x00100809)  # the first FAT sector: far outside
+    for name, data in (("a truncated compound file", whole[:600]),
+                       ("a compound file whose FAT is outside it", bytes(bad_fat))):
+        p = write_bytes(name.replace(" ", "-") + ".xls", data)
+        code, out, err = run([], p)
+        expect(name, (2, "", True, 1),
+               (code, out, err.startswith("qvsheet: %s: a damaged compound file (the container "
+                                          "of .xls workbooks): " % p), err.count("\n")))
     large = Book([Sheet("S", [(r, [(1, "n", r + 0.1, 0)]) for r in range(1, 400)])])
     p = path_of("large.xls")
     bw.write_xls(p, large)

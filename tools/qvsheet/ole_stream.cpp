@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace qvsheet {
 
@@ -16,6 +17,18 @@ namespace {
 constexpr size_t kReadBytes = 64 * 1024;
 // The stream an encrypted package (a password-protected .xlsx) keeps its zip archive in.
 constexpr const char kEncryptedPackage[] = "EncryptedPackage";
+
+// libgsf logs what it finds wrong in a damaged file on standard error as well as failing; the
+// failure becomes this program's own message, so the log is dropped.
+void ignoreLog(const gchar *, GLogLevelFlags, const gchar *, gpointer) {}
+
+void quietLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const char *domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_MASK), ignoreLog, nullptr);
+    });
+}
 
 std::string takeError(GError *error, const char *otherwise) {
     std::string text = error && error->message ? error->message : otherwise;
@@ -46,6 +59,7 @@ bool readWhole(GsfInput *child, uint64_t maxBytes, OleStream &stream, std::strin
 
 bool readFrom(GsfInput *input, const char *const *names, size_t count, uint64_t maxBytes,
               OleStream &stream, std::string &message) {
+    quietLibrary();
     GError *error = nullptr;
     GsfInfile *file = gsf_infile_msole_new(input, &error);
     g_object_unref(input);

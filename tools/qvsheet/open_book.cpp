@@ -1,5 +1,7 @@
 #include "open_book.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "xlsb_reader.h"
@@ -14,12 +16,16 @@ constexpr const char kOldBiffMessage[] =
 }  // namespace
 
 bool OpenBook::open(const std::string &path, uint64_t maxPartBytes, std::string &message) {
+    // Only a plain file is looked into: opening a pipe would wait for a writer (the archive
+    // says what else the path is).
     unsigned char head[kOleSignatureBytes] = {};
     size_t got = 0;
-    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-    }
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+            got = std::fread(head, 1, sizeof head, f);
+            std::fclose(f);
+        }
     if (isOleSignature(head, got)) {
         kind_ = BookKind::Xls;
         return readOleStream(path, kXlsStreams, kXlsStreamCount, maxPartBytes, xls_.stream,

@@ -17,7 +17,8 @@ namespace qvsheet {
 
 namespace {
 
-// Record types read here.
+// Record types read here.  (ROW records, heights and spans, change nothing shown; BLANK and
+// MULBLANK cells have no value.)
 enum : uint16_t {
     kFormula = 0x0006,
     kEof = 0x000A,
@@ -38,7 +39,6 @@ enum : uint16_t {
     kLabel = 0x0204,
     kBoolErr = 0x0205,
     kString = 0x0207,
-    kRow = 0x0208,
     kRk = 0x027E,
     kFormat = 0x041E,
     kBof = 0x0809,

@@ -652,8 +652,14 @@ private:
 bool readXlsSheet(const XlsBook &xls, const SheetEntry &sheet, const Workbook &book,
                   const SheetReadOptions &options, BatchSink &sink, std::string &message) {
     const std::string where = xls.stream.name + " stream: ";
-    size_t index = size_t(&sheet - book.sheets.data());
-    if (&sheet < book.sheets.data() || index >= xls.sheetOffsets.size()) {
+    // The sheet is one of book.sheets; a copy of one is found by its name.
+    size_t index = 0;
+    while (index < book.sheets.size() && &book.sheets[index] != &sheet) ++index;
+    if (index == book.sheets.size()) {
+        index = 0;
+        while (index < book.sheets.size() && book.sheets[index].name != sheet.name) ++index;
+    }
+    if (index >= xls.sheetOffsets.size()) {
         message = where + "sheet \"" + printable(sheet.name) + "\" is not in this workbook";
         return false;
     }

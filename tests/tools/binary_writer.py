@@ -274,18 +274,20 @@ class Pieces:
         return b"".join(biff(kind if i == 0 else 0x003C, bytes(r)) for i, r in enumerate(records))
 
 
-def _short_string(text, biff5):
-    if biff5:
-        data = text.encode("cp1252")
+def _short_string(text, codec):
+    """BIFF8's 1-byte count, flags and characters, or (with BIFF5's codec) count and bytes."""
+    if codec:
+        data = text.encode(codec)
         return bytes([len(data)]) + data
     high = any(ord(ch) > 0xFF for ch in text)
     return bytes([len(text), int(high)]) + (text.encode("utf-16-le") if high
                                             else text.encode("latin-1"))
 
 
-def _long_string(text, biff5):
-    if biff5:
-        data = text.encode("cp1252")
+def _long_string(text, codec):
+    """The same with a 2-byte count."""
+    if codec:
+        data = text.encode(codec)
         return struct.pack("<H", len(data)) + data
     high = any(ord(ch) > 0xFF for ch in text)
     return struct.pack("<HB", len(text), int(high)) + (text.encode("utf-16-le") if high
@@ -294,15 +296,20 @@ def _long_string(text, biff5):
 
 def rk(value):
     """The RK form of a value, or None when it has none."""
-    if float(value).is_integer() and -(1 << 29) <= value < (1 << 29):
-        return ((int(value) << 2) | 2) & 0xFFFFFFFF
-    bits = struct.unpack("<Q", struct.pack("<d", value))[0]
-    if bits & 0x3FFFFFFFF == 0:  # the low 34 bits: none but the top 30 bits are set
-        return bits >> 32
+    for scale, flag in ((1, 0), (100, 1)):  # the value itself, or a hundred times it
+        v = value * scale
+        if scale == 100 and v / 100 != value:
+            continue
+        if float(v).is_integer() and -(1 << 29) <= v < (1 << 29):
+            return ((int(v) << 2) | 2 | flag) & 0xFFFFFFFF
+        bits = struct.unpack("<Q", struct.pack("<d", v))[0]
+        if bits & 0x3FFFFFFFF == 0:  # the low 34 bits: none but the top 30 bits are set
+            return (bits >> 32) | flag
     return None
 
 
-def _xls_cells(row, cells, book, biff5, options):
+def _xls_cells(row, cells, book, codec, options):
+    biff5 = codec is not None
     out = []
     head = lambda c, style: struct.pack("<HHH", row - 1, c - 1, style)
     formula = struct.pack("<HI", 0, 0) + struct.pack("<H", 0)
@@ -328,11 +335,11 @@ def _xls_cells(row, cells, book, biff5, options):
         elif kind == "s":
             if biff5:
                 out.append(biff(0x0204, head(c, style) +
-                                _long_string(text_of(book.strings[value]), True)))
+                                _long_string(text_of(book.strings[value]), codec)))
             else:
                 out.append(biff(0x00FD, head(c, style) + struct.pack("<I", value)))
         elif kind == "t":
-            out.append(biff(0x0204, head(c, style) + _long_string(value, biff5)))
+            out.append(biff(0x0204, head(c, style) + _long_string(value, codec)))
         elif kind in ("b", "e"):
             flag = 1 if kind == "e" else 0
             code = ERRORS[value] if kind == "e" else int(bool(value))
@@ -350,7 +357,7 @@ def _xls_cells(row, cells, book, biff5, options):
                                                     0, 0)))
             if kind == "fs":
                 if biff5:
-                    out.append(biff(0x0207, _long_string(value, True)))
+                    out.append(biff(0x0207, _long_string(value, codec)))
                 else:
                     p = Pieces()
                     p.string(value)
@@ -359,17 +366,18 @@ def _xls_cells(row, cells, book, biff5, options):
     return out
 
 
-def xls_stream(book, biff5=False, sst_cuts=(), **options):
+def xls_stream(book, biff5=False, sst_cuts=(), codepage=1252, **options):
     """The Workbook (BIFF8) or Book (BIFF5) stream.  sst_cuts: offsets into the shared
-    strings' data (after its two counts) where a CONTINUE record starts."""
+    strings' data (after its two counts) where a CONTINUE record starts; codepage: BIFF5's."""
+    codec = "cp%d" % codepage if biff5 else None
     version = 0x0500 if biff5 else 0x0600
     bof = lambda dt: biff(0x0809, struct.pack("<HHHHII", version, dt, 0x0DBB, 0x07CC, 0, 0x06)
                           if not biff5 else struct.pack("<HHHH", version, dt, 0x0DBB, 0x07CC))
-    globals_ = [bof(0x0005), biff(0x0042, struct.pack("<H", 1252 if biff5 else 1200)),
+    globals_ = [bof(0x0005), biff(0x0042, struct.pack("<H", codepage if biff5 else 1200)),
                 biff(0x0022, struct.pack("<H", int(book.date1904)))]
     for i, code in book.formats.items():
-        globals_.append(biff(0x041E, struct.pack("<H", i) + _long_string(code, biff5)
-                             if not biff5 else struct.pack("<H", i) + _short_string(code, True)))
+        globals_.append(biff(0x041E, struct.pack("<H", i) + (_long_string(code, None) if not biff5
+                                                             else _short_string(code, codec))))
     for f in book.cell_formats:
         # A cell style whose number format is its own (the "used attributes" bits set).
         xf = (struct.pack("<HHHBBBB", 0, f, 0x0001, 0x20, 0, 0, 0xFC) + bytes(10) if not biff5
@@ -382,7 +390,7 @@ def xls_stream(book, biff5=False, sst_cuts=(), **options):
                else struct.pack("<HHHHH", 0, max(rows), 0, s.last_column, 0))
         records = [bof(0x0010), biff(0x0200, dim)]
         for r, cells in s.rows:
-            records += _xls_cells(r, cells, book, biff5, options)
+            records += _xls_cells(r, cells, book, codec, options)
         records.append(biff(0x000A))
         sheet_streams.append(b"".join(records))
     sst = b""
@@ -393,12 +401,12 @@ def xls_stream(book, biff5=False, sst_cuts=(), **options):
             p.string(*((t,) if isinstance(t, str) else t))
         sst = p.records(0x00FC, [8 + c for c in sst_cuts])
     # The sheets' offsets are known once the globals' length is.
-    bound_length = sum(4 + 6 + len(_short_string(s.name, biff5)) for s in book.sheets)
+    bound_length = sum(4 + 6 + len(_short_string(s.name, codec)) for s in book.sheets)
     head = b"".join(globals_)
     start = len(head) + bound_length + len(sst) + 4
     bound = []
     for s, data in zip(book.sheets, sheet_streams):
-        bound.append(biff(0x0085, struct.pack("<IBB", start, 0, 0) + _short_string(s.name, biff5)))
+        bound.append(biff(0x0085, struct.pack("<IBB", start, 0, 0) + _short_string(s.name, codec)))
         start += len(data)
     return head + b"".join(bound) + sst + biff(0x000A) + b"".join(sheet_streams)
 

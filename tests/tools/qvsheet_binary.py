@@ -22,11 +22,12 @@ from binary_writer import Book, Sheet, biff, brt, wide
 BOOKS = os.path.join(HERE, "books")
 
 # --- the content ----------------------------------------------------------------------------------
-# Cell styles: 0 General, then by index the format ids below.
+# Cell styles: 0 General, then by index the format ids below.  The numbers of row 1 from E are
+# RK numbers of each form in a MULRK (an integer, a hundredth of one, a hundredth of a double).
 KINDS = Book(
     [Sheet("First", [
         (1, [(1, "s", 0, 0), (2, "t", 'plain, "quoted"', 0), (3, "n", 1234.5, 1),
-             (4, "n", -1234.5, 1), (5, "n", 7, 0), (6, "n", 8, 0), (7, "n", 9.5, 0)]),
+             (4, "n", -1234.5, 1), (5, "n", 7, 0), (6, "n", 12.34, 0), (7, "n", 0.015, 0)]),
         # Row 2 is empty; row 3 starts at column B.
         (3, [(2, "n", 38000.5, 2), (3, "n", 0.5, 3), (4, "b", 1, 0), (5, "b", 0, 0),
              (6, "e", "#N/A", 0), (7, "e", "#DIV/0!", 0), (8, "e", "#NULL!", 0)]),
@@ -42,7 +43,7 @@ KINDS = Book(
      167: '0.0;-0.0;0;"<"@">"'},
     [0, 164, 165, 166, 4, 10, 11, 12, 14, 18, 49, 167, 8, 3, 3],
     ["hello", "line\nbreak", ("rich text", 2, b"\x01\x00phonetic!"), "tab\there", "wörld €"])
-KINDS_CSV = ('hello,"plain, ""quoted""","1,234.50","(1,234.50)",7,8,9.5,\n'
+KINDS_CSV = ('hello,"plain, ""quoted""","1,234.50","(1,234.50)",7,12.34,0.015,\n'
              ',,,,,,,\n'
              ',2004-01-14 12:00,12:00:00,TRUE,FALSE,#N/A,#DIV/0!,#NULL!\n'
              '"1,234,567.89",12.34%,1.23E+04,2 3/4,1/14/2004,1:12 PM,1.0E+21,-0.00012\n'
@@ -168,6 +169,13 @@ def main():
                (code, sorted(os.listdir(folder)), KINDS_CSV))
     same_everywhere("1904 dates", forms("dates1904", DATES_1904), [], (0, DATES_1904_CSV))
 
+    # BIFF5's texts are in the workbook's code page (KINDS's BIFF5 form has 1252's euro sign).
+    cyrillic = Book([Sheet("Лист", [(1, [(1, "s", 0, 0), (2, "t", "Привет", 0)])])],
+                    strings=["Мир"])
+    p = path_of("cp1251.xls")
+    bw.write_xls(p, cyrillic, biff5=True, codepage=1251)
+    expect("BIFF5 in code page 1251", (0, "Мир,Привет\n"), run(["--sheet", "Лист"], p)[:2])
+
     # The reader is chosen by the content, not the name.
     renamed = path_of("kinds-is-binary.xlsx")
     shutil.copy(kinds[2], renamed)
@@ -257,7 +265,7 @@ def _replace_sst(stream, sst):
 
 def bad_input():
     ONE = Book([Sheet("S", [(1, [(1, "n", 1, 0), (2, "s", 0, 0)]),
-                            (2, [(1, "b", 1, 0), (2, "n", 2.7, 0)])])], strings=["only"])
+                            (2, [(1, "b", 1, 0), (2, "n", 2.71828, 0)])])], strings=["only"])
     good = bw.xls_stream(ONE)
 
     sheet_record = lambda kind: find(good, kind)

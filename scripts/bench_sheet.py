@@ -5,7 +5,10 @@ writes the section "Workbooks as CSV" of docs/performance.md (the rest of the fi
     bench_sheet.py QVSHEET RESULTS_DIR OUTPUT_MD [--quick]
 
 The workbook is written here: 100,000 rows of 10 columns, each column in one of the common
-formats, values drawn from a fixed seed.  Both programs run as whole processes, from start to
+formats, values drawn from a fixed seed.  The binary forms are timed too: the same cells as
+.xlsb (written by the tests' binary writer: LibreOffice reads .xlsb but cannot write it), and a
+million cells as .xls that LibreOffice writes of an .xlsx of 50,000 rows of 20 columns (an .xls
+sheet holds at most 65,536 rows).  Both programs run as whole processes, from start to
 the CSV on disk; the time is the median of the runs and the memory the largest resident set of
 the process and everything it started.  Without `soffice` on the path, LibreOffice is reported
 as not measured and only qvsheet is timed.
@@ -22,9 +25,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "tools"))
+import binary_writer  # noqa: E402
 import xlsx_writer  # noqa: E402
 
 ROWS = 100000
+XLS_ROWS = 50000  # of twice the columns: a million cells within an .xls sheet's 65,536 rows
 SECTION = "## Workbooks as CSV: qvsheet against LibreOffice"
 TARGET_RATIO = 10.0
 # LibreOffice waits for ever when it cannot start (a profile it cannot write, a display it looks
@@ -65,6 +70,26 @@ def write_book(path, rows):
         out.append('<row r="%d">%s</row>' % (n, cells))
     out.append("</sheetData></worksheet>")
     xlsx_writer.write(path, xlsx_writer.book([("Figures", "".join(out))], style_part))
+
+
+def write_binary_sources(results, rows):
+    """The .xlsb of the same cells as write_book's, and the .xlsx of 20 columns that LibreOffice
+    turns into the .xls.  Returns their paths."""
+    custom = {fid: code for _, fid, code, _ in COLUMNS if code}
+    cell_formats = [0] + [fid for _, fid, _, _ in COLUMNS]
+    rng = random.Random(1)
+    sheet = [(n, [(i + 1, "n", float(c[3](rng)), i + 1) for i, c in enumerate(COLUMNS)])
+             for n in range(1, rows + 1)]
+    xlsb = os.path.join(results, "book.xlsb")
+    binary_writer.write_xlsb(xlsb, binary_writer.Book(
+        [binary_writer.Sheet("Figures", sheet, len(COLUMNS))], custom, cell_formats))
+    rng = random.Random(2)
+    wide = [(n, [(i + 1, "n", float(COLUMNS[i % len(COLUMNS)][3](rng)), i % len(COLUMNS) + 1)
+                 for i in range(2 * len(COLUMNS))]) for n in range(1, XLS_ROWS + 1)]
+    source = os.path.join(results, "book-for-xls.xlsx")
+    binary_writer.write_xlsx(source, binary_writer.Book(
+        [binary_writer.Sheet("Figures", wide, 2 * len(COLUMNS))], custom, cell_formats))
+    return xlsb, source
 
 
 def measure(command, runs):
@@ -117,6 +142,12 @@ def section(figures):
                  "process and its children." % (format(figures["cells"], ","), format(ROWS, ","),
                                                  ", ".join(c[0] for c in COLUMNS),
                                                  figures["bytes"] / 1e6))
+    if figures.get("binary"):
+        lines.append("")
+        lines.append("The binary forms: the same cells as `.xlsb`, written by the tests' binary writer "
+                     "(LibreOffice reads `.xlsb` but cannot write it; qvsheet's CSV of it is the "
+                     "`.xlsx`'s), and a million cells as the `.xls` LibreOffice writes of 50,000 rows "
+                     "of 20 columns of the same formats (an `.xls` sheet holds at most 65,536 rows).")
     lines.append("")
     lines.append("| program | runs | median time (s) | best (s) | cells per second | peak memory (MiB) |")
     lines.append("|---|---:|---:|---:|---:|---:|")
@@ -127,12 +158,28 @@ def section(figures):
     if lo:
         lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) | %d | %.3f | %.3f | %s | %.1f |"
                      % (figures["lo_runs"], lo[0], lo[2], format(int(figures["cells"] / lo[0]), ","), lo[1]))
+    binary = figures.get("binary", [])
+    for label, cells, size, ours, theirs in binary:
+        lines.append("| `qvsheet book.%s > book.csv` (%s cells, %.1f MB) | %d | %.3f | %.3f | %s | %.1f |"
+                     % (label, format(cells, ","), size / 1e6, figures["runs"], ours[0], ours[2],
+                        format(int(cells / ours[0]), ","), ours[1]))
+        lines.append("| `soffice --headless --convert-to csv:…` of the .%s | %d | %.3f | %.3f | %s | %.1f |"
+                     % (label, figures["lo_runs"], theirs[0], theirs[2],
+                        format(int(cells / theirs[0]), ","), theirs[1]))
+    if lo:
         ratio = lo[0] / q[0]
         lines.append("")
         lines.append("**qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by the best "
                      "runs; target ≥ %.0f×: %s), in %.0f× less memory."
                      % (ratio, lo[2] / q[2], TARGET_RATIO, "met" if ratio >= TARGET_RATIO else "not met",
                         lo[1] / q[1]))
+        for label, _, _, ours, theirs in binary:
+            ratio = theirs[0] / ours[0]
+            lines.append("")
+            lines.append("**.%s: qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by "
+                         "the best runs; target ≥ %.0f×: %s), in %.0f× less memory."
+                         % (label, ratio, theirs[2] / ours[2], TARGET_RATIO,
+                            "met" if ratio >= TARGET_RATIO else "not met", theirs[1] / ours[1]))
         lines.append("")
         lines.append("Cells shown the same by both, by column.  qvsheet's texts are the library's (qvfmt "
                      "shows the same for the same code and value): where they differ, the library's "
@@ -196,6 +243,21 @@ def main():
             shares, ra, rb = agreement(a, b)
         figures["agreement"] = shares
         figures["differences"] = [first_difference(ra, rb, i) for i in range(len(COLUMNS))]
+
+        # The binary forms: each file to CSV by both programs.
+        xlsb, source = write_binary_sources(results, rows)
+        subprocess.run([soffice, "-env:UserInstallation=file://" + profile, "--headless",
+                        "--convert-to", "xls", "--outdir", results, source], check=True,
+                       capture_output=True, timeout=LIBREOFFICE_TIMEOUT)
+        xls = os.path.join(results, "book-for-xls.xls")
+        figures["binary"] = []
+        for label, path, cells in (("xls", xls, XLS_ROWS * 2 * len(COLUMNS)),
+                                   ("xlsb", xlsb, rows * len(COLUMNS))):
+            out = os.path.join(results, "book.%s.csv" % label)
+            ours_b = measure(["/bin/sh", "-c", '"$0" --lf "$1" > "$2"', qvsheet, path, out], runs)
+            theirs_b = measure([soffice, "-env:UserInstallation=file://" + profile, "--headless",
+                                "--convert-to", LIBREOFFICE_CSV, "--outdir", lo_out, path], lo_runs)
+            figures["binary"].append((label, cells, os.path.getsize(path), ours_b, theirs_b))
     text = section(figures)
     print(text)
     write_section(output, text)

@@ -9,7 +9,7 @@ namespace qvsheet {
 namespace {
 
 const char kUsage[] =
-    "usage: qvsheet [options] BOOK.xlsx\n"
+    "usage: qvsheet [options] BOOK  (.xlsx, .xlsm, .xlsb or .xls)\n"
     "\n"
     "Writes the cells of a workbook's sheet as CSV (RFC 4180), each cell as the workbook\n"
     "displays it: numbers, dates and times through their number formats, texts through the\n"

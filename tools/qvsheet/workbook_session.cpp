@@ -14,17 +14,16 @@ unsigned threadsFor(unsigned asked) {
 }
 
 bool WorkbookSession::open(const std::string &path, uint64_t maxPartBytes, std::string &message) {
-    return archive_.open(path, maxPartBytes, message) && readParts(message);
+    return opened_.open(path, maxPartBytes, message) && readParts(message);
 }
 
 bool WorkbookSession::openMemory(const void *data, size_t size, uint64_t maxPartBytes,
                                  std::string &message) {
-    return archive_.openMemory(data, size, maxPartBytes, message) && readParts(message);
+    return opened_.openMemory(data, size, maxPartBytes, message) && readParts(message);
 }
 
 bool WorkbookSession::readParts(std::string &message) {
-    if (!readWorkbook(archive_, book_, message)) return false;
-    formats_.reset(new FormatTable(book_));
+    formats_.reset(new FormatTable(opened_.book));
     if (!formats_->ok()) {
         message = "the General format cannot be compiled";
         return false;
@@ -35,12 +34,12 @@ bool WorkbookSession::readParts(std::string &message) {
 }
 
 const SheetEntry *WorkbookSession::find(const std::string &name) const {
-    for (const SheetEntry &s : book_.sheets)
+    for (const SheetEntry &s : opened_.book.sheets)
         if (s.name == name) return &s;
     if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos &&
         name.size() < 10) {
         size_t n = std::stoul(name);
-        if (n >= 1 && n <= book_.sheets.size()) return &book_.sheets[n - 1];
+        if (n >= 1 && n <= opened_.book.sheets.size()) return &opened_.book.sheets[n - 1];
     }
     return nullptr;
 }
@@ -53,7 +52,7 @@ bool WorkbookSession::read(const SheetEntry &sheet, const ReadSettings &settings
     options.threads = threadsFor(options.threads);
     std::vector<std::unique_ptr<CellFormatter>> formatters;
     for (unsigned i = 0; i < options.threads; ++i) {
-        formatters.emplace_back(new CellFormatter(*formats_, book_, settings.locale,
+        formatters.emplace_back(new CellFormatter(*formats_, opened_.book, settings.locale,
                                                   settings.style));
         if (!formatters.back()->start(message)) return false;
     }
@@ -61,7 +60,7 @@ bool WorkbookSession::read(const SheetEntry &sheet, const ReadSettings &settings
     uint32_t row;
     {
         Pipeline pipeline(formatters, writer);
-        read = readSheet(archive_, sheet, book_, options, pipeline, message);
+        read = opened_.readSheet(sheet, options, pipeline, message);
         written = pipeline.finish();
         outOfMemory = pipeline.outOfMemory();
         row = pipeline.outOfMemoryRow();

@@ -12,6 +12,7 @@
 #include "archive.h"
 #include "cell_formatter.h"
 #include "format_table.h"
+#include "open_book.h"
 #include "pipeline.h"
 #include "sheet_reader.h"
 #include "workbook.h"
@@ -43,12 +44,12 @@ class WorkbookSession {
 public:
     // Opens the file (or bytes that outlive the session) and reads the workbook's parts; false
     // with a message (naming the part, when one is at fault).  The one place where a workbook
-    // is opened, for the command and the library alike: the reader for a kind of file is
-    // chosen here, by its content.
+    // is opened, for the command and the library alike: the reader for a kind of file (.xlsx,
+    // .xlsb or .xls) is chosen by its content (open_book.h).
     bool open(const std::string &path, uint64_t maxPartBytes, std::string &message);
     bool openMemory(const void *data, size_t size, uint64_t maxPartBytes, std::string &message);
 
-    const Workbook &book() const { return book_; }
+    const Workbook &book() const { return opened_.book; }
     // The sheet named so, else numbered so (1-based); nullptr when none is.
     const SheetEntry *find(const std::string &name) const;
 
@@ -63,8 +64,7 @@ public:
     std::vector<FormatCells> cut() const;
 
 private:
-    Archive archive_;
-    Workbook book_;
+    OpenBook opened_;
     std::unique_ptr<FormatTable> formats_;
     std::vector<uint64_t> refusedCells_, cutCells_;  // by format slot
 

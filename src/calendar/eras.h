@@ -24,7 +24,6 @@ inline constexpr JapaneseEra kJapaneseEras[] = {
     {1989, 1, 8, u'H', u'\u5E73', {u'\u5E73', u'\u6210'}},   // Heisei
     {2019, 5, 1, u'R', u'\u4EE4', {u'\u4EE4', u'\u548C'}},   // Reiwa
 };
-inline constexpr int32_t kJapaneseEraCount = int32_t(sizeof kJapaneseEras / sizeof kJapaneseEras[0]);
 
 // The era of a Gregorian date, or nullptr before Meiji.
 inline const JapaneseEra *japaneseEraOf(int32_t day, int32_t month, int32_t year) {
@@ -44,8 +43,12 @@ inline int32_t japaneseEraYear(int32_t day, int32_t month, int32_t year) {
     return e ? year - e->year + 1 : year;
 }
 
-// The Taiwan calendar counts from 1912 (its year 1).
+// The Taiwan calendar counts from 1912 (its year 1); before it, as before Meiji, the
+// Gregorian year stands.
 constexpr int32_t kRocYearOffset = 1911;
+constexpr int32_t rocYear(int32_t year) {
+    return year > kRocYearOffset ? year - kRocYearOffset : year;
+}
 // The Buddhist era counts 543 years more than the Gregorian.
 constexpr int32_t kBuddhistYearOffset = 543;
 

@@ -54,10 +54,10 @@ int64_t qv::julianToTicks(double dayNumber, int32_t places, int32_t *hundredths)
     int32_t h = truncateToInt32(f * kHundredthsPerDay);
     *hundredths = h % kHundredthsPerSecond;
     // Tenths of a tick, rounded half up at the tenth as whole seconds are.
-    const int64_t tenths = truncateToInt64(f * kTenthsPerDay * (long double)ticksPerSecond(places));
-    const int64_t tick = int64_t(kTenthsPerSecond);
-    return tenths % tick >= int64_t(kHalfSecondInTenths) ? (tenths + int64_t(kHalfSecondInTenths)) / tick
-                                                          : tenths / tick;
+    const long double tenthsPerDay = kTenthsPerDay * (long double)(ticksPerSecond(places));
+    const int64_t tenths = truncateToInt64(f * tenthsPerDay);
+    const int64_t tick = int64_t(kTenthsPerSecond), half = int64_t(kHalfSecondInTenths);
+    return tenths % tick >= half ? (tenths + half) / tick : tenths / tick;
 }
 
 bool qv::roundsToNextDay(double dayNumber, int32_t places) {

@@ -23,7 +23,8 @@ constexpr uint32_t kDateErrorLimit = 79;
 // Whether the calendar fields of a day number make a date to show.  JDN 0 and the days before
 // 1 January 1 come back from the calendar out of this range.
 inline bool isShowableDate(int32_t day, int32_t month, int32_t year) {
-    return year >= 0 && year <= kMaxShownYear && month >= 1 && month <= kMonthsInYear && day >= 1 && day <= kMaxMonthDay;
+    return year >= 0 && year <= kMaxShownYear && month >= 1 && month <= kMonthsInYear &&
+           day >= 1 && day <= kMaxMonthDay;
 }
 
 }  // namespace qv

@@ -102,12 +102,6 @@ void putDecimal(FormatState &s, uint64_t v, uint32_t minDigits = 1) {
     while (n > 0) put(s, digits[--n]);
 }
 
-// A signed count: a minus sign, then the digits of the magnitude.
-void putSignedDecimal(FormatState &s, int32_t v) {
-    if (v < 0) put(s, kMinus);
-    putDecimal(s, v < 0 ? uint64_t(-int64_t(v)) : uint64_t(v));
-}
-
 // An elapsed unit: the duration in that unit, counting on past its clock range.  The first
 // elapsed unit of a negative duration writes its minus sign.
 void putElapsed(FormatState &s, int64_t perUnit, uint32_t minDigits) {
@@ -264,7 +258,7 @@ void writeDateToken(FormatState &s, uint32_t code) {
         case FMT_TOKEN_ERA_NAME: putEra(s, code); break;
         case FMT_TOKEN_ERA_YEAR: putEraYear(s, 1); break;
         case FMT_TOKEN_ERA_YEAR_2: putEraYear(s, 2); break;
-        case FMT_TOKEN_ROC_YEAR: putSignedDecimal(s, d.year - kRocYearOffset); break;
+        case FMT_TOKEN_ROC_YEAR: putDecimal(s, uint32_t(rocYear(d.year))); break;
         case FMT_TOKEN_BUDDHIST_YEAR_2:
             putTwoDigits(s, int32_t(uint32_t(d.year + kBuddhistYearOffset) % 100));
             break;

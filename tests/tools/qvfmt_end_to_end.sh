@@ -27,10 +27,10 @@ expect "help text" "usage: qvfmt [options] FORMAT [VALUE...]" "$("$q" --help | h
 status "no format" 2 "$q"
 status "unknown option" 2 "$q" --frobnicate 0 1
 status "unknown locale" 2 "$q" --locale xx-XX 0 1
-status "refused code" 2 "$q" 'h:mm:s' 1
-expect "refusal names the column" "qvfmt: format code, column 6: one-digit seconds s (the engine shows seconds with two digits; write ss)" \
-  "$("$q" 'h:mm:s' 1 2>&1 >/dev/null | head -1)"
-expect "refusal shows where" "       ^" "$("$q" 'h:mm:s' 1 2>&1 >/dev/null | sed -n 3p)"
+status "refused code" 2 "$q" 'h:mm:ss.0000' 1
+expect "refusal names the column" "qvfmt: format code, column 12: more than three places of a second" \
+  "$("$q" 'h:mm:ss.0000' 1 2>&1 >/dev/null | head -1)"
+expect "refusal shows where" "             ^" "$("$q" 'h:mm:ss.0000' 1 2>&1 >/dev/null | sed -n 3p)"
 expect "trailing-comma scaling" $'123K\n2.5M' "$("$q" '[>=1000000]0.0,,"M";#,##0,"K"' 123456 2500000)"
 expect "explain" "    0  condition   value < bound -> section 2, absolute value" \
   "$("$q" --explain '0;[Red]0' | sed -n 4p)"

@@ -37,7 +37,7 @@ def save(name, parts):
 
 # --- every cell kind, built-in and custom formats --------------------------------------------
 # Cell styles: 0 General, then by index the format ids below.
-STYLES = styles({164: "#,##0.00;[Red](#,##0.00)", 165: "yyyy-mm-dd hh:mm", 166: "h:mm:ss.00",
+STYLES = styles({164: "#,##0.00;[Red](#,##0.00)", 165: "yyyy-mm-dd hh:mm", 166: "0.0E+0,",
                  167: '0.0;-0.0;0;"<"@">"'},
                 [0, 164, 165, 166, 4, 10, 11, 12, 14, 18, 49, 167, 8, 22, 27, 3])
 STRINGS = ["hello", "line\nbreak",
@@ -65,7 +65,7 @@ KINDS_CSV = ('hello,"plain, ""quoted""","1,234.50","(1,234.50)",,,,\r\n'
              '"1,234,567.89",12.34%,1.23E+04,2 3/4,1/14/2004,1:12 PM,,\r\n'
              '"line\nbreak","<line\nbreak>",($3.00),1/14/2004 6:00,7,abcx,2,\r\n'
              'rich text,tab\there,"cr\rlf",1.0E+21,-0.00012,$3.00 ,"1,234,567",\r\n')
-REFUSED = ('qvsheet: format "h:mm:ss.00" (column 8: fractions of a second): 1 cell shown in General\n'
+REFUSED = ('qvsheet: format "0.0E+0," (column 7: trailing-comma scaling in a scientific format): 1 cell shown in General\n'
            'qvsheet: format "number format 27" (no code: a format of another locale, or one the '
            'styles do not define): 1 cell shown in General\n')
 expect("kinds", (0, KINDS_CSV, REFUSED), run([], kinds))

@@ -66,14 +66,15 @@ class _ThreadState:
     """One thread's chunk store holding the compiled items, its option handle and its buffers:
     what a context is for a host.  Nothing in it is shared with another thread."""
 
-    def __init__(self, program: _Program, settings: ctypes.Array) -> None:
+    def __init__(self, program: _Program, settings: ctypes.Array, locale: str) -> None:
         self.program = program
         self.options = _C.QVDACreate()
         # The store changes when it is renewed; the finalizer frees whatever the list holds.
         self._handles = [0, self.options]
         weakref.finalize(self, _ThreadState._release, self._handles)
         if not self.options or _C.QVDASetOption(self.options, lib.FMT_OPTION_INTL, settings,
-                                                 lib.FMT_INTL_SETTINGS_SIZE) != 0:
+                                                 lib.FMT_INTL_SETTINGS_SIZE) != 0 or \
+                _C.QVDASetLocalePatterns(self.options, locale.encode("ascii")) != 0:
             raise MemoryError("the option library refused the settings")
         self.store = 0
         self.placement = lib.QVFCPlacement(-1, -1)
@@ -204,7 +205,7 @@ class Format:
     def _state(self) -> _ThreadState:
         state = getattr(self._threads, "state", None)
         if state is None:
-            state = _ThreadState(self._program, self._settings)
+            state = _ThreadState(self._program, self._settings, self._locale)
             self._threads.state = state
         return state
 

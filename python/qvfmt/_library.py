@@ -61,6 +61,7 @@ _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
     "QVDADestroy": ("qv_da", None, [Handle]),
     "QVDASetOption": ("qv_da", _i32, [Handle, _i32, ctypes.c_void_p, _i32]),
     "QVDALocaleSettings": ("qv_da", _i32, [ctypes.c_char_p, ctypes.c_void_p]),
+    "QVDASetLocalePatterns": ("qv_da", _i32, [Handle, ctypes.c_char_p]),
     "FMTFormatNumber": ("qv_fmt", _i32, [ctypes.c_void_p, Handle, _p_u16, _u32, _i32,
                                          ctypes.c_double, _u32, _i32, _i32, _p_i32, _p_i32,
                                          Handle, _p_u16, _i32, Handle]),

@@ -49,4 +49,90 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"m/d/yyyy", 2958465, "12/31/9999"},
                     Case{"m/d/yyyy", 2958466, "Invalid date"}));
 
+// Elapsed units count on past their clock range; the units after them show the remainder.
+INSTANTIATE_TEST_SUITE_P(
+    ElapsedUnits, DateCodes,
+    testing::Values(Case{"[mm]:ss", 1.5, "2160:00"}, Case{"[ss]", 1, "86400"},
+                    Case{"[hh]", 0.5, "12"}, Case{"[hh]:mm", 0.125, "03:00"},
+                    Case{"[m]", 0.5, "720"}, Case{"[m]:ss", 0.75 / 1440, "0:45"},
+                    Case{"[s]", 0.5 * kSecond, "1"}, Case{"[ss]", 0, "00"},
+                    Case{"[h]:mm", 1.5, "36:00"},
+                    // The engine counts no duration before 31 December 1899: a negative value
+                    // keeps its time of day.
+                    Case{"[h]:mm", -1.25, "18:00"}));
+
+// Fractions of a second: the time is rounded to the places shown, and the carry runs through
+// seconds, minutes, hours and a date shown beside them.
+INSTANTIATE_TEST_SUITE_P(
+    SecondFractions, DateCodes,
+    testing::Values(Case{"mmss.0", 12345.6789, "1737.0"}, Case{"mm:ss.0", 0.5, "00:00.0"},
+                    Case{"ss.000", 0.000011574, "01.000"}, Case{"ss.00", 1.234 * kSecond, "01.23"},
+                    Case{"mm:ss.00", 59.996 * kSecond, "01:00.00"},
+                    Case{"h:mm:ss.0", 3599.96 * kSecond, "1:00:00.0"},
+                    Case{"[h]:mm:ss.00", 1.999999999, "48:00:00.00"},
+                    Case{"hh:mm:ss.000", 0.99999999999, "00:00:00.000"},
+                    Case{"yyyy-mm-dd hh:mm:ss.0", 37991.9999995, "2004-01-06 00:00:00.0"},
+                    Case{"yyyy-mm-dd hh:mm:ss.000", 37991.99999999, "2004-01-05 23:59:59.999"},
+                    Case{"[s].000", 0.5, "43200.000"}, Case{"mm:ss.0;@", 0.00001, "00:00.9"}));
+
+// A/P: the first letter of the AM/PM text in the case written, on a 12-hour clock; one-digit
+// seconds, and m as minutes after h or before s.
+INSTANTIATE_TEST_SUITE_P(
+    ClockLetters, DateCodes,
+    testing::Values(Case{"h A/P", 0.25, "6 A"}, Case{"h:mm a/p", 0.75, "6:00 p"},
+                    Case{"hh:mm A/P", 0.5, "12:00 P"}, Case{"h:m:s", 0.5003, "12:0:26"},
+                    Case{"m:s", 0.5003, "0:26"}, Case{"s", 9 * kSecond, "9"},
+                    Case{"h m", 38000.5003, "12 0"}, Case{"m/d", 38000.5003, "1/14"}));
+
+// The settings' long date and time (en-US); de-DE has its own order and a 24-hour clock.
+INSTANTIATE_TEST_SUITE_P(
+    SystemFormats, DateCodes,
+    testing::Values(Case{"[$-F800]", 1, "Sunday, January 1, 1900"},
+                    Case{"[$-F800]dddd, mmmm dd, yyyy", 38000, "Wednesday, January 14, 2004"},
+                    Case{"[$-F400]", 0.55, "1:12:00 PM"},
+                    Case{"[$-x-systime]h:mm:ss AM/PM", 0.01, "12:14:24 AM"},
+                    // The long-date token of stored formats keeps its own spelling.
+                    Case{"[LONGDATE]", 1, "Sunday,January 1, 1900"}));
+
+// Eras: Japanese with [$-411] or [$-ja-JP] (Reiwa from 1 May 2019, Heisei from 8 January
+// 1989, Showa from 25 December 1926, Taisho from 30 July 1912), the Taiwan year with [$-404],
+// the Buddhist year anywhere.
+INSTANTIATE_TEST_SUITE_P(
+    Eras, DateCodes,
+    testing::Values(Case{"[$-411]ggge\"年\"m\"月\"d\"日\"", 43586, "令和1年5月1日"},
+                    Case{"[$-411]ge.m.d", 43585, "H31.4.30"},
+                    Case{"[$-411]gge", 32516, "平1"}, Case{"[$-411]gge", 32515, "昭64"},
+                    Case{"[$-ja-JP]gee", 9856, "S01"}, Case{"[$-411]ge", 9855, "T15"},
+                    Case{"[$-411]ge", 4595, "T1"}, Case{"[$-411]ge", 4594, "M45"},
+                    Case{"[$-411]ggg e", 1, "明治 33"},
+                    Case{"[$-404]e/m/d", 38000, "93/1/14"},
+                    Case{"bbbb-mm-dd", 38000, "2547-01-14"}, Case{"bb", 38000, "47"}));
+
+// With the spreadsheet's display rules the 1900 serials show the two days the calendar has not,
+// with the spreadsheet's weekdays, and a negative duration shows a minus sign.
+class SpreadsheetDates : public DateCodes {};
+
+TEST_P(SpreadsheetDates, Show) {
+    const Case &c = GetParam();
+    qvtest::Call call = qvfmtCall();
+    call.numberOptions |= FMT_NUMBER_SPREADSHEET_DISPLAY;
+    EXPECT_EQ(render(f, c.code, c.value, call).text, c.text) << c.code << " " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Serials, SpreadsheetDates,
+    testing::Values(Case{"m/d/yy", 0, "1/0/00"}, Case{"d-mmm", 0.5, "0-Jan"},
+                    Case{"dddd yyyy-mm-dd", 0, "Saturday 1900-01-00"},
+                    Case{"dddd m/d/yyyy", 1, "Sunday 1/1/1900"},
+                    Case{"dddd m/d/yyyy", 59, "Tuesday 2/28/1900"},
+                    Case{"dddd m/d/yyyy h:mm", 60.5, "Wednesday 2/29/1900 12:00"},
+                    Case{"dddd m/d/yyyy", 61, "Thursday 3/1/1900"},
+                    Case{"[h]:mm", 60, "1440:00"}, Case{"[h]:mm", -1.5, "-36:00"},
+                    Case{"[mm]:ss", -0.5 / 1440, "-00:30"}, Case{"[h]:mm", -0.0, "0:00"}));
+
+// The engine's rules keep both days as the calendar has them.
+INSTANTIATE_TEST_SUITE_P(
+    EngineSerials, DateCodes,
+    testing::Values(Case{"m/d/yy", 0, "12/31/99"}, Case{"dddd m/d/yyyy", 60, "Tuesday 2/28/1900"}));
+
 }  // namespace

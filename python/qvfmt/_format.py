@@ -55,6 +55,7 @@ class _Program:
             message = error.message.decode("utf-8", "replace")
             raise FormatError(code, error.column or None, message)
         self.has_text_section = _C.QVFCTextSectionItem(self.handle) >= 0
+        self.text_colour = _C.QVFCTextSectionColor(self.handle)
         # Most codes have no trailing-comma scale: their values go to the engine as they are,
         # in one call each.
         self.scales = any(_C.QVFCSectionScale(self.handle, section) != 1
@@ -232,9 +233,9 @@ class Format:
 
     def color(self, value: Union[Value, str]) -> Optional[str]:
         """The colour the section chosen for `value` asks for ("Red", "Blue", "Color12", ...),
-        or None when it names none (and for texts)."""
+        or None when it names none.  A text gets the text section's colour."""
         if isinstance(value, str):
-            return None
+            return _colour_name(self._program.text_colour) if self._program.text_colour else None
         state = self._state()
         with _GATE.speaking(self._language):
             self._one(state, value)

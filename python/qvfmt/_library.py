@@ -71,6 +71,7 @@ _SIGNATURES: Dict[str, Tuple[str, object, List[object]]] = {
                     [ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(QVFCError)]),
     "QVFCFree": ("qv_formatcode", None, [ctypes.c_void_p]),
     "QVFCTextSectionItem": ("qv_formatcode", _i32, [ctypes.c_void_p]),
+    "QVFCTextSectionColor": ("qv_formatcode", _i32, [ctypes.c_void_p]),
     "QVFCTextOutputUnits": ("qv_formatcode", ctypes.c_size_t, [ctypes.c_void_p, ctypes.c_size_t]),
     "QVFCExplain": ("qv_formatcode", ctypes.c_size_t, [ctypes.c_void_p, ctypes.c_char_p,
                                                        ctypes.c_size_t, ctypes.c_char_p,

@@ -82,6 +82,7 @@ expect "two sections" $'1,234,567.89\n(42.50)\n0.00' \
   "$("$q" '#,##0.00;[Red](#,##0.00)' 1234567.891 -42.5 0)"
 expect "colour of the negative section" $'-\t1.50\nRed\t(1.50)' \
   "$("$q" --color '0.00;[Red](0.00)' 1.5 -1.5)"
+expect "colour of the text section" $'Blue\tNote: x' "$("$q" --color --text '0;[Blue]"Note: "@' x)"
 expect "numbers, de-DE" "1.234,50 €" "$("$q" --locale de-DE '#,##0.00 [CUR]' 1234.5)"
 expect "dates from ISO values" "2004-01-05 13:07" "$("$q" 'yyyy-mm-dd hh:mm' 2004-01-05T13:07:09)"
 expect "names, de-DE" "Montag, 5. Januar 2004" \

@@ -4,6 +4,8 @@
 // system, en-US settings.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "formatcode_support.h"
 
 namespace {
@@ -134,5 +136,30 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     EngineSerials, DateCodes,
     testing::Values(Case{"m/d/yy", 0, "12/31/99"}, Case{"dddd m/d/yyyy", 60, "Tuesday 2/28/1900"}));
+
+// A colour in the text section: the text shows without it (the text path returns none), and
+// the compiler reports it.
+TEST(TextSectionColour, TheCompilerReportsIt) {
+    struct ColourCase {
+        const char *code;
+        int32_t colour;
+        const char *text;
+    };
+    const ColourCase cases[] = {{"[Red]@", 3, "x"},
+                                {"[Blue]\"Note: \"@", 5, "Note: x"},
+                                {"0;0;0;[Color12]@", 12, "x"},
+                                {"[Red]0;@", 0, "x"},
+                                {"0", 0, "x"}};
+    qvtest::Formatter f;
+    for (const ColourCase &c : cases) {
+        QVFCError error;
+        QVFormatCode *p = QVFCCompile(c.code, strlen(c.code), &error);
+        ASSERT_NE(p, nullptr) << c.code << ": " << error.message;
+        EXPECT_EQ(QVFCTextSectionColor(p), c.colour) << c.code;
+        QVFCFree(p);
+        EXPECT_EQ(qvtest::renderText(f, c.code, "x"), c.text) << c.code;
+    }
+    EXPECT_EQ(QVFCTextSectionColor(nullptr), 0);
+}
 
 }  // namespace

@@ -96,9 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"@;0", 1, "@ outside the text section"},
         Case{"0@", 1, "'0' in the text section"},
         Case{"0;0;0;", 7, "empty text section"},
-        Case{"0;0;0;[Red]@", 7, "colour in the text section"},
-        Case{"[Red]@", 1, "the text path gives no colour back"},
-        Case{"0;[Blue]\"n: \"@", 3, "the text path gives no colour back"},
         Case{"0;[<0]0", 3, "needs one in the first"},
         Case{"[<0]0;0;0", 1, "the second needs one too"},
         Case{"[<0]0;[>5]0;[=0]0", 13, "third section"}));

@@ -528,11 +528,12 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
         }
     }
 
+    s.colour = colour;
     if (isText) {
-        if (colour)
-            throw CodeError(colourColumn, "a colour in the text section: the text path "
-                                          "gives no colour back, so the text would show "
-                                          "without it");
+        // The text path passes over a colour item and gives no colour back, so the compiler
+        // reports the text section's colour to the host (QVFCTextSectionColor); the item stays
+        // for hosts that read the items themselves.
+        if (colour) sink.colour(colour, colourColumn);
         if (s.hasCondition) throw CodeError(s.conditionColumn, "a condition in the text section");
         s.kind = SectionKind::Text;
         buildText(body, sink, s);

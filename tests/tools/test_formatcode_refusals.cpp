@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[$-404]gge", 8, "an era needs the language"},
         Case{"bbb", 1, "b, bb or bbbb"},
         Case{"0.0e", 4, "an exponent is written E+"},
+        Case{"0 b", 3, "the letter 'b' needs quotes"},
         Case{"[hhh]:mm", 1, "one or two letters"},
         Case{"[mmm]", 1, "one or two letters"},
         Case{"h:mm A/p", 6, "one case for both halves"},

@@ -384,10 +384,15 @@ void buildDate(const std::vector<Element> &b, ItemSink &sink, int32_t language) 
         hasHour |= isHours(&e);
         hasDigit |= e.kind == K::Digit;
     }
-    // An "e" among digit placeholders is an exponent written without its sign.
-    for (const Element &e : b)
-        if (hasDigit && e.kind == K::DateCode && e.ch == 'e')
-            throw CodeError(e.column, "e without + (an exponent is written E+)");
+    // An era letter among digit placeholders is a letter of a number: "e" an exponent written
+    // without its sign, "g" and "b" text to quote.
+    for (const Element &e : b) {
+        if (!hasDigit || e.kind != K::DateCode) continue;
+        if (e.ch == 'e') throw CodeError(e.column, "e without + (an exponent is written E+)");
+        if (e.ch == 'g' || e.ch == 'b')
+            throw CodeError(e.column, "the letter '" + std::string(1, char(e.ch)) +
+                                          "' needs quotes or a backslash");
+    }
     int32_t lastColumn = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         const Element &e = b[i];

@@ -48,6 +48,16 @@ Pattern fetchPattern(const FormatState &s, int32_t optionId) {
     return p;
 }
 
+// Whether the pattern has an AM/PM or A/P marker (in any case) outside its quoted text.
+bool holdsAmPm(const Pattern &p) {
+    bool quoted = false;
+    for (uint32_t i = 0; i < p.length; ++i) {
+        if (p.bytes[i] == '"') quoted = !quoted;
+        if (!quoted && (startsWith(p, i, "am/pm") || startsWith(p, i, "a/p"))) return true;
+    }
+    return false;
+}
+
 // The code letter of the run after position i, or 0.
 char nextCode(const Pattern &p, uint32_t i) {
     for (; i < p.length; ++i)
@@ -90,8 +100,7 @@ void writeSettingsPattern(FormatState &s, int32_t optionId) {
     // The pattern keeps its own clock: 12 hours with an AM/PM marker, else 24; and its hours are
     // a time of day, whatever else the format holds.
     const uint32_t flags = s.format.flags;
-    const bool twelve = strstr(p.bytes, "AM/PM") || strstr(p.bytes, "am/pm") ||
-                        strstr(p.bytes, "A/P") || strstr(p.bytes, "a/p");
+    const bool twelve = holdsAmPm(p);
     s.format.flags = (flags & ~(FMT_FLAG_ELAPSED | FMT_FLAG_24_HOUR)) |
                      (twelve ? 0 : FMT_FLAG_24_HOUR);
     char previous = 0;

@@ -4,6 +4,7 @@
 // system, en-US settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "formatcode_support.h"
@@ -136,6 +137,29 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     EngineSerials, DateCodes,
     testing::Values(Case{"m/d/yy", 0, "12/31/99"}, Case{"dddd m/d/yyyy", 60, "Tuesday 2/28/1900"}));
+
+// The long date and time are the host's patterns, read at the call: their order, quoted text,
+// separators and clock; without the options the en-US patterns stand.
+TEST(SettingsPatterns, ShowTheHostsLongDateAndTime) {
+    qvtest::Formatter f;
+    auto setPattern = [&](int32_t id, const char *pattern) {
+        char bytes[FMT_PATTERN_BYTES] = {};
+        std::memcpy(bytes, pattern, std::min(sizeof bytes, std::strlen(pattern)));
+        ASSERT_EQ(QVDASetOption(f.options(), id, bytes, sizeof bytes), 0);
+    };
+    setPattern(FMT_OPTION_LONG_DATE, "yyyy\"-\"mm/dd ddd (mmmm)");
+    setPattern(FMT_OPTION_LONG_TIME, "\"at \"hh:mm:s Am/Pm \"a/p\"");
+    EXPECT_EQ(render(f, "[$-F800]", 38000.75, qvfmtCall()).text, "2004-01/14 Wed (January)");
+    EXPECT_EQ(render(f, "[$-F400]", 38000.75, qvfmtCall()).text, "at 06:00:0 PM a/p");
+    // A pattern of 32 bytes without a terminator is read to its end.
+    setPattern(FMT_OPTION_LONG_TIME, "h:mm h:mm h:mm h:mm h:mm h:mm h:mm");
+    EXPECT_EQ(render(f, "[$-F400]", 0.75, qvfmtCall()).text,
+              "18:00 18:00 18:00 18:00 18:00 18:00 18:");
+    ASSERT_EQ(QVDARemoveOption(f.options(), FMT_OPTION_LONG_DATE), 0);
+    ASSERT_EQ(QVDARemoveOption(f.options(), FMT_OPTION_LONG_TIME), 0);
+    EXPECT_EQ(render(f, "[$-F800]", 38000.75, qvfmtCall()).text, "Wednesday, January 14, 2004");
+    EXPECT_EQ(render(f, "[$-F400]", 38000.75, qvfmtCall()).text, "6:00:00 PM");
+}
 
 // A colour in the text section: the text shows without it (the text path returns none), and
 // the compiler reports it.

@@ -91,6 +91,15 @@ scaled = save("scaled.xlsx", book([("S", sheet([(1, [
     styles({164: '[>=1000000]0.0,,"M";0,"K"', 165: "#,##0,;(#,##0,)"}, [0, 164, 165, 44])))
 expect("scaling and fills", (0, '1.2M,1000K,"(1,235)","1,500"," $1,234.50 ", $-   \r\n', ""), run([], scaled))
 
+# --- durations, fractions of a second, A/P, eras: shown, not in General ----------------------
+timing = save("timing.xlsx", book([("S", sheet([(1, [
+    number("A1", "1.5", 1), number("B1", "12345.6789", 2), number("C1", "0.75", 3),
+    number("D1", "43586", 4), number("E1", "123456.789", 5)])]))],
+    styles({164: "[mm]:ss", 165: "mmss.0", 166: "h:mm a/p", 167: '[$-411]ggge"年"m"月"d"日"',
+            168: "[h]:mm:ss"}, [0, 164, 165, 166, 167, 168])))
+expect("durations and clocks", (0, "2160:00,1737.0,6:00 p,令和1年5月1日,2962962:56:10\r\n", ""),
+       run([], timing))
+
 # --- both date systems: the same serial numbers ----------------------------------------------
 def dates(date1904):
     # E1 and F1 are ISO date cells: the same day in either system; G1's zone is not read, so it

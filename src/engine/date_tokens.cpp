@@ -112,14 +112,14 @@ void putElapsed(FormatState &s, int64_t perUnit, uint32_t minDigits) {
     putDecimal(s, uint64_t(s.date.elapsedSeconds / perUnit), minDigits);
 }
 
-// The first `places` digits of the fraction of a second, which holds fractionPlaces digits.
+// The first `places` digits of the fraction of a second, which holds fractionPlaces digits (the
+// most any token of the format shows, so never fewer; zeros would stand for missing ones).
 void putSecondFraction(FormatState &s, int32_t places) {
     uint32_t v = uint32_t(s.date.secondFraction);
-    for (int32_t p = s.date.fractionPlaces; p > places; --p) v /= kDecimalBase;
-    const uint32_t shown = uint32_t(places < s.date.fractionPlaces ? places
-                                                                    : s.date.fractionPlaces);
-    putDecimal(s, v, shown);
-    for (int32_t p = s.date.fractionPlaces; p < places; ++p) put(s, kDigitZero);
+    int32_t held = s.date.fractionPlaces;
+    for (; held > places; --held) v /= kDecimalBase;
+    if (held > 0) putDecimal(s, v, uint32_t(held));
+    for (; held < places; ++held) put(s, kDigitZero);
 }
 
 // Hours as a token shows them: a 12-hour clock unless the format has the 24-hour token.

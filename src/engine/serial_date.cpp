@@ -89,12 +89,17 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     if (ranged > kMaxShownDayNumber || ranged < -kMaxShownDayNumber)
         return fail(s, kRangeErrorLimit, result);
     if (elapsed && spreadsheet) spreadsheetDuration(d, s.req.value);
+    // The time of day rounded to the places shown; the hundredths stay truncated.
+    int64_t ticks = julianToTicks(serial, d.fractionPlaces, &d.hundredths);
     // A time that rounds up to midnight (at the places shown) belongs to the next day.  Where
     // the format shows the date, the value becomes that whole day, so that date, weekday, clock
     // and elapsed time agree (23:59:59.999 is 0:00:00 of the next day).  Times alone still wrap
     // to 0:00:00 and elapsed time counts on; negative values with a fraction are not decomposed.
-    if (calendar && serial >= 0.0 && roundsToNextDay(serial, d.fractionPlaces))
+    if (calendar && serial >= 0.0 && ticks >= ticksPerDay(d.fractionPlaces)) {
         serial = std::floor(serial) + 1.0;
+        ticks = 0;
+        d.hundredths = 0;
+    }
     // Serial numbers that count a 29 February 1900 are one day ahead after it.  The test is on
     // the whole day, so that a time of 28 February stays on that day.
     const double day = std::floor(serial);
@@ -129,8 +134,6 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
         }
     }
 
-    // The time of day rounded to the places shown; the hundredths stay truncated.
-    const int64_t ticks = julianToTicks(serial, d.fractionPlaces, &d.hundredths);
     if (elapsed) {
         if (spreadsheet) return false;  // the duration is already split
         // The engine's elapsed time counts from 0:00 of 31 December 1899, in days of the day

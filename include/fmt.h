@@ -230,9 +230,9 @@ typedef struct FMTIntlSettings {
 #define FMT_TOKEN_ERA_LETTER 333          /* Japanese era, its letter (g) */
 #define FMT_TOKEN_ERA_NAME_SHORT 334      /* Japanese era, its short name (gg) */
 #define FMT_TOKEN_ERA_NAME 335            /* Japanese era, its name (ggg) */
-#define FMT_TOKEN_ERA_YEAR 336            /* year of the Japanese era (e) */
+#define FMT_TOKEN_ERA_YEAR 336            /* year of the Japanese era (e; before Meiji the year) */
 #define FMT_TOKEN_ERA_YEAR_2 337          /* year of the Japanese era, two digits (ee) */
-#define FMT_TOKEN_ROC_YEAR 338            /* the Taiwan calendar's year, year - 1911 (e) */
+#define FMT_TOKEN_ROC_YEAR 338            /* Taiwan calendar year, year - 1911 from 1912 (e) */
 #define FMT_TOKEN_BUDDHIST_YEAR_2 339     /* Buddhist year, year + 543, two digits (b, bb) */
 #define FMT_TOKEN_BUDDHIST_YEAR_4 340     /* Buddhist year, four digits (bbbb) */
 

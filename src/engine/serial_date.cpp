@@ -89,8 +89,21 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     if (ranged > kMaxShownDayNumber || ranged < -kMaxShownDayNumber)
         return fail(s, kRangeErrorLimit, result);
     if (elapsed && spreadsheet) spreadsheetDuration(d, s.req.value);
+    // Shown fractions of a second take the time of day from the value's own fraction, and the
+    // whole day from the value's whole days plus the offset (a whole number): the day number's
+    // sum has lost the value's bits below about 40 microseconds, enough to move a thousandth.
+    // Whole seconds keep the day number's time, as stored formats have always shown it.
+    double timeOfDay = serial, wholeDay = std::floor(dayNumber);
+    if (d.fractionPlaces > 0) {
+        const double valueDay = std::floor(s.req.value);
+        timeOfDay = s.req.value - valueDay;
+        wholeDay = double(s.req.dayOffset) + valueDay;
+        // A day number below 0 with a time of day is not decomposed, as below.
+        if (calendar && dayNumber < 0.0 && timeOfDay != 0.0) return false;
+        if (calendar) serial = wholeDay;
+    }
     // The time of day rounded to the places shown; the hundredths stay truncated.
-    int64_t ticks = julianToTicks(serial, d.fractionPlaces, &d.hundredths);
+    int64_t ticks = julianToTicks(timeOfDay, d.fractionPlaces, &d.hundredths);
     // A time that rounds up to midnight (at the places shown) belongs to the next day.  Where
     // the format shows the date, the value becomes that whole day, so that date, weekday, clock
     // and elapsed time agree (23:59:59.999 is 0:00:00 of the next day).  Times alone still wrap
@@ -139,8 +152,7 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
         // The engine's elapsed time counts from 0:00 of 31 December 1899, in days of the day
         // number itself (no leap-day compensation: a duration of 60 days is 1440 hours); a day
         // number before it shows its time of day alone.
-        const double whole = calendar ? day : std::floor(dayNumber);
-        const int64_t days = int64_t(whole) - kJdnDec31Of1899;
+        const int64_t days = int64_t(calendar ? day : wholeDay) - kJdnDec31Of1899;
         splitDuration(d, days >= 0 ? days * ticksPerDay(d.fractionPlaces) + ticks : ticks);
         return false;
     }

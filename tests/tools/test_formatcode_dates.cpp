@@ -76,7 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"hh:mm:ss.000", 0.99999999999, "00:00:00.000"},
                     Case{"yyyy-mm-dd hh:mm:ss.0", 37991.9999995, "2004-01-06 00:00:00.0"},
                     Case{"yyyy-mm-dd hh:mm:ss.000", 37991.99999999, "2004-01-05 23:59:59.999"},
-                    Case{"[s].000", 0.5, "43200.000"}, Case{"mm:ss.0;@", 0.00001, "00:00.9"}));
+                    Case{"[s].000", 0.5, "43200.000"}, Case{"mm:ss.0;@", 0.00001, "00:00.9"},
+                    // The value's own fraction decides: its sum with the day offset would lose
+                    // the bits that put these on the far side of a half.
+                    Case{"hh:mm:ss.00", 0.8554626738142327, "20:31:51.98"},
+                    Case{"hh:mm:ss.000", 0.9987925057856136, "23:58:15.672"},
+                    Case{"[h]:mm:ss.000", 1.99999999999, "48:00:00.000"},
+                    Case{"d hh:mm:ss.000", 1.99999999999, "2 00:00:00.000"}));
 
 // A/P: the first letter of the AM/PM text in the case written, on a 12-hour clock; one-digit
 // seconds, and m as minutes after h or before s.

@@ -215,7 +215,7 @@ typedef struct FMTIntlSettings {
 /* Tokens of this library's own, outside the codes stored formats use (the format-code compiler
  * writes them; the historical engine passed them over).  Each writes at the output position. */
 #define FMT_TOKEN_SECOND 320              /* seconds, one or two digits (s) */
-#define FMT_TOKEN_SECOND_FRACTION_1 321   /* tenths of a second (the 0 of ss.0) */
+#define FMT_TOKEN_SECOND_FRACTION_1 321   /* decimalSep and tenths of a second (ss.0) */
 #define FMT_TOKEN_SECOND_FRACTION_2 322   /* hundredths (ss.00) */
 #define FMT_TOKEN_SECOND_FRACTION_3 323   /* thousandths (ss.000) */
 #define FMT_TOKEN_ELAPSED_HOURS_2 324     /* elapsed hours, at least two digits ([hh]) */

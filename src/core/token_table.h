@@ -96,6 +96,7 @@ inline constexpr TokenInfo kTokens[] = {
     QV_TOKEN(ELAPSED, kTime, kElapsedFlags, "elapsed hours [h]", nullptr),
     // This library's own tokens (see fmt.h).
     QV_TOKEN(SECOND, kTime, FMT_FLAG_DATE_TIME, "seconds (s)", nullptr),
+    // A fraction of a second writes the decimal separator before its digits.
     QV_TOKEN(SECOND_FRACTION_1, kTime, kFractionFlags, "tenths of a second (.0)", nullptr),
     QV_TOKEN(SECOND_FRACTION_2, kTime, kFractionFlags, "hundredths of a second (.00)", nullptr),
     QV_TOKEN(SECOND_FRACTION_3, kTime, kFractionFlags, "thousandths of a second (.000)",

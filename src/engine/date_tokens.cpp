@@ -16,6 +16,7 @@ constexpr uint16_t kBlank = u' ';
 constexpr uint32_t kDecimalBase = 10;
 constexpr uint32_t kMaxDecimalDigits = 20;  // of a 64-bit count
 constexpr uint16_t kMinus = u'-';
+constexpr uint16_t kPoint = u'.';
 constexpr uint16_t kCaseBit = 0x20;  // between ASCII capitals and small letters
 
 // The output from s.out on; a writer that takes it gives its count back to s.out.  The
@@ -112,9 +113,11 @@ void putElapsed(FormatState &s, int64_t perUnit, uint32_t minDigits) {
     putDecimal(s, uint64_t(s.date.elapsedSeconds / perUnit), minDigits);
 }
 
-// The first `places` digits of the fraction of a second, which holds fractionPlaces digits (the
-// most any token of the format shows, so never fewer; zeros would stand for missing ones).
+// The settings' decimal separator (a point when they give none), then the first `places` digits
+// of the fraction of a second, which holds fractionPlaces digits (the most any token of the
+// format shows, so never fewer; zeros would stand for missing ones).
 void putSecondFraction(FormatState &s, int32_t places) {
+    put(s, s.settings.decimalSep != 0 ? uint8_t(s.settings.decimalSep) : kPoint);
     uint32_t v = uint32_t(s.date.secondFraction);
     int32_t held = s.date.fractionPlaces;
     for (; held > places; --held) v /= kDecimalBase;

@@ -167,6 +167,22 @@ TEST(SettingsPatterns, ShowTheHostsLongDateAndTime) {
     EXPECT_EQ(render(f, "[$-F400]", 38000.75, qvfmtCall()).text, "6:00:00 PM");
 }
 
+// The German settings: a comma before the fraction of a second, a 24-hour long time, no AM/PM
+// text for A/P to take a letter of.
+TEST(GermanSettings, FractionsLongFormatsAndAP) {
+    qvtest::Formatter f;
+    FMTIntlSettings de;
+    ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
+    f.setSettings(de);
+    ASSERT_EQ(QVDASetLocalePatterns(f.options(), "de-DE"), 0);
+    QVUTSetLanguage("de");
+    EXPECT_EQ(render(f, "mm:ss.0", 5.3 * kSecond, qvfmtCall()).text, "00:05,3");
+    EXPECT_EQ(render(f, "[$-F800]", 38000, qvfmtCall()).text, "Mittwoch, 14. Januar 2004");
+    EXPECT_EQ(render(f, "[$-F400]", 0.55, qvfmtCall()).text, "13:12:00");
+    EXPECT_EQ(render(f, "h A/P", 0.75, qvfmtCall()).text, "6 ");
+    QVUTSetLanguage("en");
+}
+
 // A colour in the text section: the text shows without it (the text path returns none), and
 // the compiler reports it.
 TEST(TextSectionColour, TheCompilerReportsIt) {

@@ -97,9 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[$-x-sysdate]dddd, mmmm dd, yyyy", "SYSTEM_LONG_DATE |"},
         Case{"[$-F400]h:mm:ss\\ AM/PM", "SYSTEM_LONG_TIME |"},
         Case{"[$-x-systime]h:mm:ss AM/PM", "SYSTEM_LONG_TIME |"},
-        Case{"[mm]:ss.00", "ELAPSED_MINUTES_2 TIME_SEP SECOND_2 \".\" SECOND_FRACTION_2 |"},
+        Case{"[mm]:ss.00", "ELAPSED_MINUTES_2 TIME_SEP SECOND_2 SECOND_FRACTION_2 |"},
         Case{"[hh]:mm [s]", "ELAPSED_HOURS_2 TIME_SEP MINUTE_2 \" \" ELAPSED_SECONDS 24_HOUR |"},
-        Case{"mmss.0", "MINUTE_2 SECOND_2 \".\" SECOND_FRACTION_1 |"},
+        Case{"mmss.0", "MINUTE_2 SECOND_2 SECOND_FRACTION_1 |"},
         Case{"h:m:s a/p", "HOUR TIME_SEP MINUTE TIME_SEP SECOND \" \" AMPM_INITIAL_LOWER |"},
         Case{"h A/P", "HOUR \" \" AMPM_INITIAL |"},
         Case{"[$-411]g gg ggg e ee", "ERA_LETTER \" \" ERA_NAME_SHORT \" \" ERA_NAME \" \" "

@@ -352,8 +352,8 @@ void elapsedTokens(const Element &e, ItemSink &sink) {
                e.column);
 }
 
-// "ss.0", "ss.00", "ss.000": the point and its "0"s after seconds.  Returns the index of the
-// last "0".
+// "ss.0", "ss.00", "ss.000": the point and its "0"s after seconds, one token that writes the
+// settings' decimal separator and the digits.  Returns the index of the last "0".
 constexpr size_t kMaxSecondPlaces = 3;
 size_t secondFraction(const std::vector<Element> &b, size_t point, ItemSink &sink) {
     size_t end = point + 1;
@@ -366,8 +366,7 @@ size_t secondFraction(const std::vector<Element> &b, size_t point, ItemSink &sin
     if (places > kMaxSecondPlaces)
         throw CodeError(b[point + 1 + kMaxSecondPlaces].column,
                         "more than three places of a second");
-    sink.text(u".", b[point].column);
-    sink.token(FMT_TOKEN_SECOND_FRACTION_1 + int32_t(places) - 1, b[point + 1].column);
+    sink.token(FMT_TOKEN_SECOND_FRACTION_1 + int32_t(places) - 1, b[point].column);
     return end - 1;
 }
 

@@ -89,12 +89,13 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     if (ranged > kMaxShownDayNumber || ranged < -kMaxShownDayNumber)
         return fail(s, kRangeErrorLimit, result);
     if (elapsed && spreadsheet) spreadsheetDuration(d, s.req.value);
-    // Shown fractions of a second take the time of day from the value's own fraction, and the
-    // whole day from the value's whole days plus the offset (a whole number): the day number's
-    // sum has lost the value's bits below about 40 microseconds, enough to move a thousandth.
-    // Whole seconds keep the day number's time, as stored formats have always shown it.
+    // Shown fractions of a second, and the spreadsheet's display, take the time of day from the
+    // value's own fraction, and the whole day from the value's whole days plus the offset (a
+    // whole number): the day number's sum has lost the value's bits below about 40
+    // microseconds, enough to move a thousandth, or a second near its half.  The engine's whole
+    // seconds keep the day number's time, as stored formats have always shown it.
     double timeOfDay = serial, wholeDay = std::floor(dayNumber);
-    if (d.fractionPlaces > 0) {
+    if (d.fractionPlaces > 0 || spreadsheet) {
         const double valueDay = std::floor(s.req.value);
         timeOfDay = s.req.value - valueDay;
         wholeDay = double(s.req.dayOffset) + valueDay;

@@ -136,13 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"dddd m/d/yyyy", 59, "Tuesday 2/28/1900"},
                     Case{"dddd m/d/yyyy h:mm", 60.5, "Wednesday 2/29/1900 12:00"},
                     Case{"dddd m/d/yyyy", 61, "Thursday 3/1/1900"},
+                    // Seconds from the value itself: 0.49999 s past noon, which its sum with the
+                    // day offset would round up.
+                    Case{"hh:mm:ss", 0.5000057870254629, "12:00:00"},
                     Case{"[h]:mm", 60, "1440:00"}, Case{"[h]:mm", -1.5, "-36:00"},
                     Case{"[mm]:ss", -0.5 / 1440, "-00:30"}, Case{"[h]:mm", -0.0, "0:00"}));
 
 // The engine's rules keep both days as the calendar has them.
 INSTANTIATE_TEST_SUITE_P(
     EngineSerials, DateCodes,
-    testing::Values(Case{"m/d/yy", 0, "12/31/99"}, Case{"dddd m/d/yyyy", 60, "Tuesday 2/28/1900"}));
+    testing::Values(Case{"m/d/yy", 0, "12/31/99"}, Case{"dddd m/d/yyyy", 60, "Tuesday 2/28/1900"},
+                    Case{"hh:mm:ss", 0.5000057870254629, "12:00:01"}));
 
 // The long date and time are the host's patterns, read at the call: their order, quoted text,
 // separators and clock; without the options the en-US patterns stand.

@@ -92,13 +92,19 @@ scaled = save("scaled.xlsx", book([("S", sheet([(1, [
 expect("scaling and fills", (0, '1.2M,1000K,"(1,235)","1,500"," $1,234.50 ", $-   \r\n', ""), run([], scaled))
 
 # --- durations, fractions of a second, A/P, eras: shown, not in General ----------------------
+# Row 2: elapsed hours beside a date that rounds up to midnight, a duration of 60 days and a half,
+# a year after 9999.
 timing = save("timing.xlsx", book([("S", sheet([(1, [
     number("A1", "1.5", 1), number("B1", "12345.6789", 2), number("C1", "0.75", 3),
-    number("D1", "43586", 4), number("E1", "123456.789", 5)])]))],
+    number("D1", "43586", 4), number("E1", "123456.789", 5)]), (2, [
+    number("A2", "37991.999999988426", 6), number("B2", "60", 7), number("C2", "60.5", 7),
+    number("D2", "123456789", 8)])]))],
     styles({164: "[mm]:ss", 165: "mmss.0", 166: "h:mm a/p", 167: '[$-411]ggge"年"m"月"d"日"',
-            168: "[h]:mm:ss"}, [0, 164, 165, 166, 167, 168])))
-expect("durations and clocks", (0, "2160:00,1737.0,6:00 p,令和1年5月1日,2962962:56:10\r\n", ""),
-       run([], timing))
+            168: "[h]:mm:ss", 169: "[h]:mm:ss yyyy-mm-dd", 170: "[h]:mm", 171: "m/d/yyyy"},
+           [0, 164, 165, 166, 167, 168, 169, 170, 171])))
+expect("durations and clocks",
+       (0, "2160:00,1737.0,6:00 p,令和1年5月1日,2962962:56:10\r\n"
+           "911808:00:00 2004-01-06,1440:00,1452:00,Invalid date,\r\n", ""), run([], timing))
 
 # --- both date systems: the same serial numbers ----------------------------------------------
 def dates(date1904):

@@ -24,6 +24,7 @@ const FormatCase kFormatCases[] = {
     {"0%", &Formats::percent, Values::Amounts},
     {"General", &Formats::general, Values::Amounts},
     {"yyyy-mm-dd hh:mm", &Formats::dateTime, Values::SerialDates},
+    {"[h]:mm:ss.00", &Formats::duration, Values::SerialDates},
     {"# ?/?", &Formats::fraction, Values::Amounts},
     {"#,##0.00;(#,##0.00)", &Formats::twoSections, Values::Amounts},
     {"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", &Formats::accounting,

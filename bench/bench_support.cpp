@@ -172,6 +172,17 @@ Formats build() {
     token(s, FMT_TOKEN_24_HOUR);
     end(s);
 
+    f.duration = token(s, FMT_TOKEN_ELAPSED);
+    token(s, FMT_TOKEN_HOUR);
+    token(s, FMT_TOKEN_TIME_SEP);
+    token(s, FMT_TOKEN_MINUTE_2);
+    token(s, FMT_TOKEN_TIME_SEP);
+    token(s, FMT_TOKEN_SECOND_2);
+    text(s, ".");
+    token(s, FMT_TOKEN_SECOND_FRACTION_2);
+    token(s, FMT_TOKEN_24_HOUR);
+    end(s);
+
     f.fraction = token(s, FMT_TOKEN_DIGIT_OPTIONAL);
     text(s, " ");
     token(s, FMT_TOKEN_FRACTION_1);

@@ -38,6 +38,7 @@ struct Formats {
     int32_t percent;       // 0%
     int32_t general;       // General
     int32_t dateTime;      // yyyy-mm-dd hh:mm
+    int32_t duration;      // [h]:mm:ss.00
     int32_t fraction;      // # ?/?
     int32_t twoSections;   // #,##0.00;(#,##0.00)
     int32_t accounting;    // _($* #,##0.00_);_($* (#,##0.00);_($* "-"??_);_(@_)

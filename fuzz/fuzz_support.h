@@ -169,6 +169,10 @@ struct Options {
     uint32_t timeFormat;
     bool settingsAvailable;
     bool timeFormatAvailable;
+    // The long date and long time patterns, when available (any bytes, unterminated or not).
+    char longDate[FMT_PATTERN_BYTES];
+    char longTime[FMT_PATTERN_BYTES];
+    bool patternsAvailable;
 };
 
 // A host context over a chunk store: an option callback that answers from `options` (and
@@ -211,6 +215,12 @@ private:
             if (o->timeFormatAvailable) std::memcpy(buffer, &o->timeFormat, 4);
             return o->timeFormatAvailable ? 0 : -1;
         }
+        if (optionId == FMT_OPTION_LONG_DATE || optionId == FMT_OPTION_LONG_TIME) {
+            if (size != FMT_PATTERN_BYTES) fail("pattern asked with size", size);
+            const char *p = optionId == FMT_OPTION_LONG_DATE ? o->longDate : o->longTime;
+            if (o->patternsAvailable) std::memcpy(buffer, p, FMT_PATTERN_BYTES);
+            return o->patternsAvailable ? 0 : -1;
+        }
         fail("unknown option asked", optionId);
     }
 
@@ -239,6 +249,12 @@ inline void readOptions(Input &in, Options &o) {
     o.timeFormat = in.u32();
     o.settingsAvailable = (how & 0x10) == 0;
     o.timeFormatAvailable = (how & 0x20) == 0;
+    // Long date and time patterns: from the input, or none (the engine's own).
+    o.patternsAvailable = (how & 0x40) != 0;
+    if (o.patternsAvailable) {
+        in.bytes(o.longDate, sizeof o.longDate);
+        in.bytes(o.longTime, sizeof o.longTime);
+    }
 }
 
 // An option handle holding the options (absent ones removed).
@@ -253,6 +269,13 @@ public:
             QVDASetOption(handle_, FMT_OPTION_TIMEFORMAT, &o.timeFormat, 4);
         else
             QVDARemoveOption(handle_, FMT_OPTION_TIMEFORMAT);
+        if (o.patternsAvailable) {
+            QVDASetOption(handle_, FMT_OPTION_LONG_DATE, o.longDate, FMT_PATTERN_BYTES);
+            QVDASetOption(handle_, FMT_OPTION_LONG_TIME, o.longTime, FMT_PATTERN_BYTES);
+        } else {
+            QVDARemoveOption(handle_, FMT_OPTION_LONG_DATE);
+            QVDARemoveOption(handle_, FMT_OPTION_LONG_TIME);
+        }
     }
     ~OptionHandle() { QVDADestroy(handle_); }
     OptionHandle(const OptionHandle &) = delete;
@@ -353,9 +376,9 @@ public:
                 break;
             }
             case 2: case 3: case 4: {  // a format token
-                // Any word, or one of the 64 codes from the first token on: every token, the
+                // Any word, or one of the 96 codes from the first token on: every token, the
                 // gaps between them and a few codes past the last.
-                int32_t code = (op & 0x80) ? in.i32() : FMT_TOKEN_DIGIT_ZERO + in.u8() % 64;
+                int32_t code = (op & 0x80) ? in.i32() : FMT_TOKEN_DIGIT_ZERO + in.u8() % 96;
                 item(FMT_ITEM_TOKEN, code, in.flag() ? in.i32() : 0, 0);
                 break;
             }

@@ -60,6 +60,14 @@ typedef int32_t (*FMTOptionCallback)(FMTContext *context, int32_t optionId, int3
 #define FMT_OPTION_INTL 338681       /* 40 bytes: FMTIntlSettings */
 #define FMT_OPTION_TIMEFORMAT 338483 /* 4 bytes: bit 1 keeps 12-hour forms without AM/PM texts */
 #define FMT_TIMEFORMAT_KEEP_12_HOUR 0x2
+/* This library's extension: the settings' long date and long time as patterns of date and
+ * time codes (d dd ddd dddd m mm mmm mmmm yy yyyy h hh m mm s ss AM/PM A/P, "quoted" text, "/"
+ * and ":" the settings' separators, any other byte as itself), 0-terminated within
+ * FMT_PATTERN_BYTES bytes.  Tokens 331 and 332 show them; a host without them gets
+ * "dddd, mmmm d, yyyy" and "h:mm:ss AM/PM". */
+#define FMT_OPTION_LONG_DATE 338690
+#define FMT_OPTION_LONG_TIME 338691
+#define FMT_PATTERN_BYTES 32
 
 /* currencyPlacement bits */
 #define FMT_CURRENCY_BEFORE 0x1
@@ -205,6 +213,29 @@ typedef struct FMTIntlSettings {
 #define FMT_TOKEN_SHORT_DATE 309
 #define FMT_TOKEN_MONTH_INITIAL 314
 #define FMT_TOKEN_ELAPSED 316
+/* Tokens of this library's own, outside the codes stored formats use (the format-code compiler
+ * writes them; the historical engine passed them over).  Each writes at the output position. */
+#define FMT_TOKEN_SECOND 320              /* seconds, one or two digits (s) */
+#define FMT_TOKEN_SECOND_FRACTION_1 321   /* decimalSep and tenths of a second (ss.0) */
+#define FMT_TOKEN_SECOND_FRACTION_2 322   /* hundredths (ss.00) */
+#define FMT_TOKEN_SECOND_FRACTION_3 323   /* thousandths (ss.000) */
+#define FMT_TOKEN_ELAPSED_HOURS_2 324     /* elapsed hours, at least two digits ([hh]) */
+#define FMT_TOKEN_ELAPSED_MINUTES 325     /* elapsed minutes ([m]) */
+#define FMT_TOKEN_ELAPSED_MINUTES_2 326   /* elapsed minutes, at least two digits ([mm]) */
+#define FMT_TOKEN_ELAPSED_SECONDS 327     /* elapsed seconds ([s]) */
+#define FMT_TOKEN_ELAPSED_SECONDS_2 328   /* elapsed seconds, at least two digits ([ss]) */
+#define FMT_TOKEN_AMPM_INITIAL 329        /* first unit of the AM/PM text, upper case (A/P) */
+#define FMT_TOKEN_AMPM_INITIAL_LOWER 330  /* the same in lower case (a/p) */
+#define FMT_TOKEN_SYSTEM_LONG_DATE 331    /* the settings' long date (FMT_OPTION_LONG_DATE) */
+#define FMT_TOKEN_SYSTEM_LONG_TIME 332    /* the settings' long time (FMT_OPTION_LONG_TIME) */
+#define FMT_TOKEN_ERA_LETTER 333          /* Japanese era, its letter (g) */
+#define FMT_TOKEN_ERA_NAME_SHORT 334      /* Japanese era, its short name (gg) */
+#define FMT_TOKEN_ERA_NAME 335            /* Japanese era, its name (ggg) */
+#define FMT_TOKEN_ERA_YEAR 336            /* year of the Japanese era (e; before Meiji the year) */
+#define FMT_TOKEN_ERA_YEAR_2 337          /* year of the Japanese era, two digits (ee) */
+#define FMT_TOKEN_ROC_YEAR 338            /* Taiwan calendar year, year - 1911 from 1912 (e) */
+#define FMT_TOKEN_BUDDHIST_YEAR_2 339     /* Buddhist year, year + 543, two digits (b, bb) */
+#define FMT_TOKEN_BUDDHIST_YEAR_4 340     /* Buddhist year, four digits (bbbb) */
 
 /* Flags word of a compiled format */
 #define FMT_FLAG_GENERAL 0x1
@@ -219,6 +250,9 @@ typedef struct FMTIntlSettings {
 #define FMT_FLAG_FRACTION 0x200
 #define FMT_FLAG_RUNNING 0x400
 #define FMT_FLAG_ELAPSED 0x800
+/* This library's extension: the format shows fractions of a second (tokens 321 to 323), so the
+ * time is rounded to the places they show instead of to the second. */
+#define FMT_FLAG_SECOND_FRACTION 0x1000
 
 /* pointIndex while no decimal point has been seen */
 #define FMT_NO_POINT 256

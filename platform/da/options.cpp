@@ -82,6 +82,27 @@ int32_t QVDALocaleSettings(const char *locale, FMTIntlSettings *s) {
     return -1;
 }
 
+int32_t QVDASetLocalePatterns(FMTHandle handle, const char *locale) {
+    // The long date and long time of each locale, as patterns of date and time codes.
+    struct Patterns {
+        const char *locale, *longDate, *longTime;
+    };
+    static const Patterns kPatterns[] = {
+        {"en-US", "dddd, mmmm d, yyyy", "h:mm:ss AM/PM"},
+        {"de-DE", "dddd, d. mmmm yyyy", "hh:mm:ss"},
+    };
+    if (!locale) return -1;
+    for (const Patterns &p : kPatterns) {
+        if (std::strcmp(locale, p.locale) != 0) continue;
+        char date[FMT_PATTERN_BYTES], time[FMT_PATTERN_BYTES];
+        fillText(date, sizeof date, p.longDate);
+        fillText(time, sizeof time, p.longTime);
+        if (QVDASetOption(handle, FMT_OPTION_LONG_DATE, date, sizeof date) != 0) return -1;
+        return QVDASetOption(handle, FMT_OPTION_LONG_TIME, time, sizeof time);
+    }
+    return -1;
+}
+
 FMTHandle QVDACreate(void) {
     Options *o = new Options;
     FMTIntlSettings s;
@@ -90,6 +111,7 @@ FMTHandle QVDACreate(void) {
     QVDASetOption(reinterpret_cast<FMTHandle>(o), FMT_OPTION_INTL, &s, sizeof s);
     QVDASetOption(reinterpret_cast<FMTHandle>(o), FMT_OPTION_TIMEFORMAT, &timeFormat,
                   sizeof timeFormat);
+    QVDASetLocalePatterns(reinterpret_cast<FMTHandle>(o), "en-US");
     return reinterpret_cast<FMTHandle>(o);
 }
 

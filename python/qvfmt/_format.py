@@ -72,6 +72,7 @@ class _Program:
             message = error.message.decode("utf-8", "replace")
             raise FormatError(code, error.column or None, message)
         self.has_text_section = _C.QVFCTextSectionItem(self.handle) >= 0
+        self.text_colour = _C.QVFCTextSectionColor(self.handle)
         # Most codes have no trailing-comma scale: their values go to the engine as they are,
         # in one call each.
         self.scales = any(_C.QVFCSectionScale(self.handle, section) != 1
@@ -83,7 +84,7 @@ class _ThreadState:
     """One thread's chunk store holding the compiled items, its option handle and its buffers:
     what a context is for a host.  Nothing in it is shared with another thread."""
 
-    def __init__(self, program: _Program, settings: ctypes.Array, cache_key: int,
+    def __init__(self, program: _Program, settings: ctypes.Array, locale: str, cache_key: int,
                  day_offset: int, date_options: int, number_options: int) -> None:
         self.program = program
         self.options = _C.QVDACreate()
@@ -91,7 +92,8 @@ class _ThreadState:
         self._handles = [0, self.options]
         weakref.finalize(self, _ThreadState._release, self._handles)
         if not self.options or _C.QVDASetOption(self.options, lib.FMT_OPTION_INTL, settings,
-                                                 lib.FMT_INTL_SETTINGS_SIZE) != 0:
+                                                 lib.FMT_INTL_SETTINGS_SIZE) != 0 or \
+                _C.QVDASetLocalePatterns(self.options, locale.encode("ascii")) != 0:
             raise MemoryError("the option library refused the settings")
         self.store = 0
         self.placement = lib.QVFCPlacement(-1, -1)
@@ -269,7 +271,7 @@ class Format:
     def _state(self) -> _ThreadState:
         state = getattr(self._threads, "state", None)
         if state is None:
-            state = _ThreadState(self._program, self._settings, self._cache_key,
+            state = _ThreadState(self._program, self._settings, self._locale, self._cache_key,
                                  self._day_offset, self._date_options, self._number_options)
             self._threads.state = state
         return state
@@ -326,9 +328,9 @@ class Format:
 
     def color(self, value: Union[Value, str]) -> Optional[str]:
         """The colour the section chosen for `value` asks for ("Red", "Blue", "Color12", ...),
-        or None when it names none (and for texts)."""
+        or None when it names none.  A text gets the text section's colour."""
         if isinstance(value, str):
-            return None
+            return _colour_name(self._program.text_colour) if self._program.text_colour else None
         state = self._state()
         with _GATE.speaking(self._language):
             return _colour_name(self._one(state, value)[1])

@@ -82,6 +82,13 @@ def test_texts_through_the_text_section_agree_with_qvfmt(qvfmt_tool):
         assert qvfmt.Format(code).format_many(texts) == qvfmt_tool("--text", code, *texts)
 
 
+def test_the_text_sections_colour_agrees_with_qvfmt(qvfmt_tool):
+    for code, colour in [('0;[Blue]"Note: "@', "Blue"), ("[Red]@", "Red"), ("0;@", None)]:
+        shown = qvfmt_tool("--color", "--text", code, "x")[0].split("\t")[0]
+        assert (None if shown == "-" else shown) == colour
+        assert qvfmt.Format(code).color("x") == colour
+
+
 def test_texts_beyond_one_store():
     # The thread's store is renewed after some thousands of texts; every text stays right.
     f = qvfmt.Format('"["@"]"')

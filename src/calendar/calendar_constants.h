@@ -10,6 +10,9 @@ namespace qv {
 constexpr int32_t kJdnJulianYear1 = 1721424;   // 1 January 1 of the Julian calendar
 constexpr int32_t kJdnWeekdayMonday = 2445128; // Monday 7 June 1982, the weekday reference
 constexpr int32_t kJdnFeb28Of1900 = 2415079;   // the last real day before the 1900 leap day
+// 31 December 1899: serial 0 of the 1900 date system, and where elapsed time counts from.
+constexpr int32_t kJdnDec31Of1899 = 2415020;
+constexpr int32_t kYear1900 = 1900;
 
 // Four times the JDN of the day before 1 March of year 0 (proleptic Gregorian), plus one: the
 // Gregorian reckoning counts quarter days from there.
@@ -21,6 +24,7 @@ constexpr int64_t kDaysMarchToJuly = 153;    // five months that repeat as 31 30
 constexpr int32_t kDaysInWeek = 7;
 constexpr int32_t kMonthsInYear = 12;
 constexpr int32_t kFebruary = 2;
+constexpr int32_t kFebruary29 = 29;
 
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr int32_t kSecondsPerHour = 3600;

@@ -47,9 +47,23 @@ int32_t qv::julianToSeconds(double dayNumber, int32_t *hundredths) {
     return int32_t(seconds);
 }
 
-bool qv::roundsToNextDay(double dayNumber) {
+int64_t qv::julianToTicks(double dayNumber, int32_t places, int32_t *hundredths) {
+    if (places <= 0) return uint32_t(julianToSeconds(dayNumber, hundredths));
+    double whole;
+    long double f = std::modf(dayNumber, &whole);
+    int32_t h = truncateToInt32(f * kHundredthsPerDay);
+    *hundredths = h % kHundredthsPerSecond;
+    // Tenths of a tick, rounded half up at the tenth as whole seconds are.
+    const long double tenthsPerDay = kTenthsPerDay * (long double)(ticksPerSecond(places));
+    const int64_t tenths = truncateToInt64(f * tenthsPerDay);
+    const int64_t tick = int64_t(kTenthsPerSecond), half = int64_t(kHalfSecondInTenths);
+    return tenths % tick >= half ? (tenths + half) / tick : tenths / tick;
+}
+
+bool qv::roundsToNextDay(double dayNumber, int32_t places) {
     int32_t hundredths = 0;
-    return uint32_t(julianToSeconds(dayNumber, &hundredths)) >= uint32_t(kSecondsPerDay);
+    return julianToTicks(dayNumber, places, &hundredths) >=
+           int64_t(kSecondsPerDay) * ticksPerSecond(places);
 }
 
 void qv::secondsToTime(uint32_t seconds, int32_t *hours,

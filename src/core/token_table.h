@@ -35,6 +35,8 @@ struct TokenInfo {
 };
 
 constexpr uint32_t kCalendarFlags = FMT_FLAG_CALENDAR | FMT_FLAG_DATE_TIME;
+constexpr uint32_t kElapsedFlags = FMT_FLAG_DATE_TIME | FMT_FLAG_ELAPSED;
+constexpr uint32_t kFractionFlags = FMT_FLAG_DATE_TIME | FMT_FLAG_SECOND_FRACTION;
 
 // A row names its FMT_TOKEN_ constant once: the code and the name both come from it.
 #define QV_TOKEN(name, kind, flags, description, bracket) \
@@ -92,8 +94,37 @@ inline constexpr TokenInfo kTokens[] = {
     QV_TOKEN(LONG_DATE, kDate, kCalendarFlags, "long date", "LONGDATE"),
     QV_TOKEN(SHORT_DATE, kDate, kCalendarFlags, "short date", "SHORTDATE"),
     QV_TOKEN(MONTH_INITIAL, kDate, kCalendarFlags, "month initial (mmmmm)", nullptr),
-    // Elapsed hours count whole days too, so they need the calendar fields.
-    QV_TOKEN(ELAPSED, kTime, kCalendarFlags | FMT_FLAG_ELAPSED, "elapsed hours [h]", nullptr),
+    // Elapsed time is a duration counted from the day number itself: it needs no calendar date.
+    QV_TOKEN(ELAPSED, kTime, kElapsedFlags, "elapsed hours [h]", nullptr),
+    // This library's own tokens (see fmt.h).
+    QV_TOKEN(SECOND, kTime, FMT_FLAG_DATE_TIME, "seconds (s)", nullptr),
+    // A fraction of a second writes the decimal separator before its digits.
+    QV_TOKEN(SECOND_FRACTION_1, kTime, kFractionFlags, "tenths of a second (.0)", nullptr),
+    QV_TOKEN(SECOND_FRACTION_2, kTime, kFractionFlags, "hundredths of a second (.00)", nullptr),
+    QV_TOKEN(SECOND_FRACTION_3, kTime, kFractionFlags, "thousandths of a second (.000)",
+             nullptr),
+    QV_TOKEN(ELAPSED_HOURS_2, kTime, kElapsedFlags, "elapsed hours, two digits [hh]", nullptr),
+    QV_TOKEN(ELAPSED_MINUTES, kTime, kElapsedFlags, "elapsed minutes [m]", nullptr),
+    QV_TOKEN(ELAPSED_MINUTES_2, kTime, kElapsedFlags, "elapsed minutes, two digits [mm]",
+             nullptr),
+    QV_TOKEN(ELAPSED_SECONDS, kTime, kElapsedFlags, "elapsed seconds [s]", nullptr),
+    QV_TOKEN(ELAPSED_SECONDS_2, kTime, kElapsedFlags, "elapsed seconds, two digits [ss]",
+             nullptr),
+    QV_TOKEN(AMPM_INITIAL, kTime, FMT_FLAG_DATE_TIME, "AM/PM initial (A/P)", nullptr),
+    QV_TOKEN(AMPM_INITIAL_LOWER, kTime, FMT_FLAG_DATE_TIME, "AM/PM initial, lower case (a/p)",
+             nullptr),
+    QV_TOKEN(SYSTEM_LONG_DATE, kDate, kCalendarFlags, "the settings' long date", nullptr),
+    QV_TOKEN(SYSTEM_LONG_TIME, kTime, FMT_FLAG_DATE_TIME, "the settings' long time", nullptr),
+    QV_TOKEN(ERA_LETTER, kDate, kCalendarFlags, "Japanese era, letter (g)", nullptr),
+    QV_TOKEN(ERA_NAME_SHORT, kDate, kCalendarFlags, "Japanese era, short name (gg)", nullptr),
+    QV_TOKEN(ERA_NAME, kDate, kCalendarFlags, "Japanese era, name (ggg)", nullptr),
+    QV_TOKEN(ERA_YEAR, kDate, kCalendarFlags, "year of the Japanese era (e)", nullptr),
+    QV_TOKEN(ERA_YEAR_2, kDate, kCalendarFlags, "year of the Japanese era, two digits (ee)",
+             nullptr),
+    QV_TOKEN(ROC_YEAR, kDate, kCalendarFlags, "Taiwan calendar year (e)", nullptr),
+    QV_TOKEN(BUDDHIST_YEAR_2, kDate, kCalendarFlags, "Buddhist year, two digits (bb)", nullptr),
+    QV_TOKEN(BUDDHIST_YEAR_4, kDate, kCalendarFlags, "Buddhist year, four digits (bbbb)",
+             nullptr),
 };
 
 #undef QV_TOKEN

@@ -55,7 +55,7 @@ int32_t decompose(DateTimeCall &c) {
         if (!(c.value <= kMaxShownDayNumber && c.value >= -kMaxShownDayNumber))
             return FMT_STRING_BAD_DATE;
         // A time that rounds up to midnight shows 0:00:00 of the next day, not of this one.
-        if (type == FMT_DISPLAY_DATE_TIME && c.value >= 0.0 && roundsToNextDay(c.value))
+        if (type == FMT_DISPLAY_DATE_TIME && c.value >= 0.0 && roundsToNextDay(c.value, 0))
             c.value = std::floor(c.value) + 1.0;
         julianToDate(low32(c.value), &c.day, &c.month, &c.year, &c.weekday, c.dateOptions);
         c.haveWeekday = true;

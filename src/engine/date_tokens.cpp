@@ -1,5 +1,7 @@
 // The date and time tokens: the fields of the decomposed day number as digits, names from the
 // string resources, and separators and AM/PM texts from the international settings.
+#include "calendar/calendar_constants.h"
+#include "calendar/eras.h"
 #include "core/bounded_output.h"
 #include "core/clock_text.h"
 #include "engine_steps.h"
@@ -12,7 +14,10 @@ constexpr uint16_t kDigitZero = u'0';
 constexpr uint16_t kComma = u',';
 constexpr uint16_t kBlank = u' ';
 constexpr uint32_t kDecimalBase = 10;
-constexpr uint32_t kMaxDecimalDigits = 10;  // of a 32-bit count
+constexpr uint32_t kMaxDecimalDigits = 20;  // of a 64-bit count
+constexpr uint16_t kMinus = u'-';
+constexpr uint16_t kPoint = u'.';
+constexpr uint16_t kCaseBit = 0x20;  // between ASCII capitals and small letters
 
 // The output from s.out on; a writer that takes it gives its count back to s.out.  The
 // interpreter checks the capacity only between tokens, so a token may run past it, up to the
@@ -87,16 +92,37 @@ void putFourDigits(FormatState &s, int32_t field) {
     putDigit(s, v);
 }
 
-// All digits, no leading zeros.
-void putDecimal(FormatState &s, int32_t field) {
-    uint32_t v = uint32_t(field);
+// All digits, at least `minDigits` (leading zeros only to reach them).
+void putDecimal(FormatState &s, uint64_t v, uint32_t minDigits = 1) {
     uint16_t digits[kMaxDecimalDigits];
-    int n = 0;
+    uint32_t n = 0;
     do {
         digits[n++] = uint16_t(kDigitZero + v % kDecimalBase);
         v /= kDecimalBase;
-    } while (v != 0);
+    } while (v != 0 || (n < minDigits && n < kMaxDecimalDigits));
     while (n > 0) put(s, digits[--n]);
+}
+
+// An elapsed unit: the duration in that unit, counting on past its clock range.  The first
+// elapsed unit of a negative duration writes its minus sign.
+void putElapsed(FormatState &s, int64_t perUnit, uint32_t minDigits) {
+    if (s.date.elapsedSignPending) {
+        put(s, kMinus);
+        s.date.elapsedSignPending = false;
+    }
+    putDecimal(s, uint64_t(s.date.elapsedSeconds / perUnit), minDigits);
+}
+
+// The settings' decimal separator (a point when they give none), then the first `places` digits
+// of the fraction of a second, which holds fractionPlaces digits (the most any token of the
+// format shows, so never fewer; zeros would stand for missing ones).
+void putSecondFraction(FormatState &s, int32_t places) {
+    put(s, s.settings.decimalSep != 0 ? uint8_t(s.settings.decimalSep) : kPoint);
+    uint32_t v = uint32_t(s.date.secondFraction);
+    int32_t held = s.date.fractionPlaces;
+    for (; held > places; --held) v /= kDecimalBase;
+    if (held > 0) putDecimal(s, v, uint32_t(held));
+    for (; held < places; ++held) put(s, kDigitZero);
 }
 
 // Hours as a token shows them: a 12-hour clock unless the format has the 24-hour token.
@@ -109,6 +135,35 @@ void putAmPm(FormatState &s) {
     BoundedOutput o = tokenOutput(s);
     putAmPmText(o, s.settings, s.date.hours, OddAmPmByte::kPaired);
     s.out = o.count;
+}
+
+// The first unit of the AM/PM text, in the case asked for (ASCII letters change case).
+void putAmPmInitial(FormatState &s, bool lower) {
+    const uint32_t start = s.out;
+    putAmPm(s);
+    if (s.out == start) return;
+    s.out = start + 1;
+    uint16_t &u = s.req.output[start];
+    if (lower && u >= u'A' && u <= u'Z') u = uint16_t(u | kCaseBit);
+    if (!lower && u >= u'a' && u <= u'z') u = uint16_t(u & ~kCaseBit);
+}
+
+// The Japanese era of the date: its letter, short name or name; nothing before Meiji.
+void putEra(FormatState &s, uint32_t code) {
+    const JapaneseEra *e = japaneseEraOf(s.date.day, s.date.month, s.date.year);
+    if (!e) return;
+    if (code == FMT_TOKEN_ERA_LETTER) {
+        put(s, e->letter);
+    } else if (code == FMT_TOKEN_ERA_NAME_SHORT) {
+        put(s, e->shortName);
+    } else {
+        put(s, e->name[0]);
+        put(s, e->name[1]);
+    }
+}
+
+void putEraYear(FormatState &s, uint32_t minDigits) {
+    putDecimal(s, uint32_t(japaneseEraYear(s.date.day, s.date.month, s.date.year)), minDigits);
 }
 
 // Weekday name "," month name " " day ", " year: no blank after the first comma.
@@ -182,9 +237,36 @@ void writeDateToken(FormatState &s, uint32_t code) {
         case FMT_TOKEN_HOUR:
             // Elapsed hours are shown whole, without the 12-hour step.
             if (s.format.flags & FMT_FLAG_ELAPSED)
-                putDecimal(s, d.hours);
+                putElapsed(s, kSecondsPerHour, 1);
             else
                 putOneOrTwoDigits(s, shownHours(s));
+            break;
+        case FMT_TOKEN_ELAPSED_HOURS_2: putElapsed(s, kSecondsPerHour, 2); break;
+        case FMT_TOKEN_ELAPSED_MINUTES: putElapsed(s, kSecondsPerMinute, 1); break;
+        case FMT_TOKEN_ELAPSED_MINUTES_2: putElapsed(s, kSecondsPerMinute, 2); break;
+        case FMT_TOKEN_ELAPSED_SECONDS: putElapsed(s, 1, 1); break;
+        case FMT_TOKEN_ELAPSED_SECONDS_2: putElapsed(s, 1, 2); break;
+        case FMT_TOKEN_SECOND: putOneOrTwoDigits(s, d.seconds); break;
+        case FMT_TOKEN_SECOND_FRACTION_1:
+        case FMT_TOKEN_SECOND_FRACTION_2:
+        case FMT_TOKEN_SECOND_FRACTION_3:
+            putSecondFraction(s, int32_t(code - FMT_TOKEN_SECOND_FRACTION_1) + 1);
+            break;
+        case FMT_TOKEN_AMPM_INITIAL: putAmPmInitial(s, false); break;
+        case FMT_TOKEN_AMPM_INITIAL_LOWER: putAmPmInitial(s, true); break;
+        case FMT_TOKEN_SYSTEM_LONG_DATE: writeSettingsPattern(s, FMT_OPTION_LONG_DATE); break;
+        case FMT_TOKEN_SYSTEM_LONG_TIME: writeSettingsPattern(s, FMT_OPTION_LONG_TIME); break;
+        case FMT_TOKEN_ERA_LETTER:
+        case FMT_TOKEN_ERA_NAME_SHORT:
+        case FMT_TOKEN_ERA_NAME: putEra(s, code); break;
+        case FMT_TOKEN_ERA_YEAR: putEraYear(s, 1); break;
+        case FMT_TOKEN_ERA_YEAR_2: putEraYear(s, 2); break;
+        case FMT_TOKEN_ROC_YEAR: putDecimal(s, uint32_t(rocYear(d.year))); break;
+        case FMT_TOKEN_BUDDHIST_YEAR_2:
+            putTwoDigits(s, int32_t(uint32_t(d.year + kBuddhistYearOffset) % 100));
+            break;
+        case FMT_TOKEN_BUDDHIST_YEAR_4:
+            putDecimal(s, uint32_t(d.year + kBuddhistYearOffset), 4);
             break;
         case FMT_TOKEN_MINUTE_2: putTwoDigits(s, d.minutes); break;
         case FMT_TOKEN_MINUTE: putOneOrTwoDigits(s, d.minutes); break;

@@ -44,8 +44,13 @@ bool decomposeSerialDate(FormatState &s, int32_t *result);
 // The token interpreter: writes the text from s.out on and leaves s.out after it.
 void interpretTokens(FormatState &s);
 
-// One date or time token (codes 288 to 316) at s.out; advances s.out, not the token index.
+// One date or time token (codes 288 to 316, and this library's 320 to 340) at s.out; advances
+// s.out, not the token index.
 void writeDateToken(FormatState &s, uint32_t code);
+
+// The settings' long date or long time (option FMT_OPTION_LONG_DATE or FMT_OPTION_LONG_TIME), a
+// pattern of date and time codes, through the date and time tokens at s.out.
+void writeSettingsPattern(FormatState &s, int32_t optionId);
 
 // The fraction route: the whole text, from s.out on.
 void formatFraction(FormatState &s);

@@ -66,6 +66,13 @@ struct DateFields {
     int32_t minutes;
     int32_t seconds;
     int32_t hundredths;
+    // The fraction of a second the format shows: ticks of 10^-fractionPlaces seconds.
+    int32_t fractionPlaces;
+    int32_t secondFraction;
+    // Elapsed-time formats: the whole seconds of the duration (its magnitude, 64 bits), and for
+    // a negative duration the minus sign that the first elapsed field writes.
+    int64_t elapsedSeconds;
+    bool elapsedSignPending;
 };
 
 // The token interpreter's cursor, remaining counts and marks.

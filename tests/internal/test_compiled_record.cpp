@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{FMT_TOKEN_WEEKDAY_NAME, kCalendar},
                       FlagCase{FMT_TOKEN_SHORT_DATE, kCalendar},
                       FlagCase{FMT_TOKEN_MONTH_INITIAL, kCalendar},
-                      FlagCase{FMT_TOKEN_ELAPSED, kCalendar | FMT_FLAG_ELAPSED},
+                      FlagCase{FMT_TOKEN_ELAPSED, FMT_FLAG_DATE_TIME | FMT_FLAG_ELAPSED},
                       FlagCase{FMT_TOKEN_NUMBER_TEXT, 0x0}, FlagCase{kBeyondTheTokens, 0x0}));
 
 TEST(Compile, LastFractionTokenWins) {

@@ -105,7 +105,9 @@ struct SerialCase {
     double value;
     uint32_t offset;
     int32_t options;
-    qv::DateFields want;  // day, month, year, weekday, hours, minutes, seconds, hundredths
+    struct {
+        int32_t day, month, year, weekday, hours, minutes, seconds, hundredths;
+    } want;
 };
 
 TEST_F(DateSteps, SerialDates) {
@@ -135,7 +137,8 @@ TEST_F(DateSteps, SerialDates) {
         r.dayOffset = c.offset;
         r.dateOptions = c.options;
         Outcome got = c.timeOnly ? run({T(FMT_TOKEN_HOUR)}, r) : run({T(FMT_TOKEN_DAY)}, r);
-        const qv::DateFields &d = got.date, &w = c.want;
+        const qv::DateFields &d = got.date;
+        const auto &w = c.want;
         EXPECT_FALSE(got.ended) << c.name;
         EXPECT_EQ(std::vector<int32_t>({d.day, d.month, d.year, d.weekday, d.hours, d.minutes,
                                         d.seconds, d.hundredths}),
@@ -309,19 +312,27 @@ TEST_F(DateSteps, SeparatorsComeFromTheSettings) {
                   r.settings.timeSep + "07");
 }
 
-TEST_F(DateSteps, FieldsBeyondTheirPlacesKeepTheLowestDigits) {
+TEST_F(DateSteps, YearsAfter9999AreBadDates) {
     Request r;
-    // 10000 Gregorian years after 5 January 2004, also a Monday.
+    // 10000 Gregorian years after 5 January 2004: its four digits would show 2004.
     r.value = 2453010.0 + 146097.0 * 25;
-    EXPECT_EQ(run({T(FMT_TOKEN_YEAR_4), L(" "), T(FMT_TOKEN_YEAR_2), L(" "),
-                   T(FMT_TOKEN_WEEKDAY_NAME)}, r).text, "2004 04 Monday");
-    // Elapsed hours past 99 through the two-digit token.
+    Outcome got = run({T(FMT_TOKEN_YEAR_4), L(" "), T(FMT_TOKEN_WEEKDAY_NAME)}, r);
+    EXPECT_TRUE(got.ended);
+    EXPECT_EQ(got.text, "Invalid date");
+    // 31 December 9999 is the last date shown.
+    r.value = 5373484.0;  // its JDN
+    EXPECT_EQ(run({T(FMT_TOKEN_YEAR_4), T(FMT_TOKEN_MONTH_2), T(FMT_TOKEN_DAY_2)}, r).text,
+              "99991231");
+}
+
+TEST_F(DateSteps, ElapsedHoursPast99KeepTheLowestDigitsInTwoPlaces) {
+    Request r;
     r.value = 40000.25;
     r.dayOffset = kOffset1900;
     Outcome got = run({T(FMT_TOKEN_ELAPSED), T(FMT_TOKEN_24_HOUR), T(FMT_TOKEN_HOUR_2), L(" "),
                        T(FMT_TOKEN_HOUR)}, r);
-    // 6 July 2009 is day 40001 of a count that holds 29 February 1900.
-    EXPECT_EQ(got.text, "30 960030");
+    // A duration of 40000.25 days, whatever the leap-day compensation says of the dates.
+    EXPECT_EQ(got.text, "06 960006");
 }
 
 TEST_F(DateSteps, MonthInitialOfAnEmptyNameLeavesNothing) {

@@ -27,10 +27,10 @@ expect "help text" "usage: qvfmt [options] FORMAT [VALUE...]" "$("$q" --help | h
 status "no format" 2 "$q"
 status "unknown option" 2 "$q" --frobnicate 0 1
 status "unknown locale" 2 "$q" --locale xx-XX 0 1
-status "refused code" 2 "$q" 'h:mm:s' 1
-expect "refusal names the column" "qvfmt: format code, column 6: one-digit seconds s (the engine shows seconds with two digits; write ss)" \
-  "$("$q" 'h:mm:s' 1 2>&1 >/dev/null | head -1)"
-expect "refusal shows where" "       ^" "$("$q" 'h:mm:s' 1 2>&1 >/dev/null | sed -n 3p)"
+status "refused code" 2 "$q" 'h:mm:ss.0000' 1
+expect "refusal names the column" "qvfmt: format code, column 12: more than three places of a second" \
+  "$("$q" 'h:mm:ss.0000' 1 2>&1 >/dev/null | head -1)"
+expect "refusal shows where" "             ^" "$("$q" 'h:mm:ss.0000' 1 2>&1 >/dev/null | sed -n 3p)"
 expect "trailing-comma scaling" $'123K\n2.5M' "$("$q" '[>=1000000]0.0,,"M";#,##0,"K"' 123456 2500000)"
 expect "explain" "    0  condition   value < bound -> section 2, absolute value" \
   "$("$q" --explain '0;[Red]0' | sed -n 4p)"
@@ -86,6 +86,7 @@ expect "two sections" $'1,234,567.89\n(42.50)\n0.00' \
   "$("$q" '#,##0.00;[Red](#,##0.00)' 1234567.891 -42.5 0)"
 expect "colour of the negative section" $'-\t1.50\nRed\t(1.50)' \
   "$("$q" --color '0.00;[Red](0.00)' 1.5 -1.5)"
+expect "colour of the text section" $'Blue\tNote: x' "$("$q" --color --text '0;[Blue]"Note: "@' x)"
 expect "numbers, de-DE" "1.234,50 €" "$("$q" --locale de-DE '#,##0.00 [CUR]' 1234.5)"
 expect "dates from ISO values" "2004-01-05 13:07" "$("$q" 'yyyy-mm-dd hh:mm' 2004-01-05T13:07:09)"
 expect "names, de-DE" "Montag, 5. Januar 2004" \

@@ -37,7 +37,7 @@ def save(name, parts):
 
 # --- every cell kind, built-in and custom formats --------------------------------------------
 # Cell styles: 0 General, then by index the format ids below.
-STYLES = styles({164: "#,##0.00;[Red](#,##0.00)", 165: "yyyy-mm-dd hh:mm", 166: "h:mm:ss.00",
+STYLES = styles({164: "#,##0.00;[Red](#,##0.00)", 165: "yyyy-mm-dd hh:mm", 166: "0.0E+0,",
                  167: '0.0;-0.0;0;"<"@">"'},
                 [0, 164, 165, 166, 4, 10, 11, 12, 14, 18, 49, 167, 8, 22, 27, 3])
 STRINGS = ["hello", "line\nbreak",
@@ -65,7 +65,7 @@ KINDS_CSV = ('hello,"plain, ""quoted""","1,234.50","(1,234.50)",,,,\r\n'
              '"1,234,567.89",12.34%,1.23E+04,2 3/4,1/14/04,1:12 PM,,\r\n'
              '"line\nbreak","<line\nbreak>",($3.00),1/14/04 6:00,7,abcx,2,\r\n'
              'rich text,tab\there,"cr\rlf",1E+21,-0.000123,$3.00 ,"1,234,567",\r\n')
-REFUSED = ('qvsheet: format "h:mm:ss.00" (column 8: fractions of a second): 1 cell shown in General\n'
+REFUSED = ('qvsheet: format "0.0E+0," (column 7: trailing-comma scaling in a scientific format): 1 cell shown in General\n'
            'qvsheet: format "number format 27" (no code: a format of another locale, or one the '
            'styles do not define): 1 cell shown in General\n')
 expect("kinds", (0, KINDS_CSV, REFUSED), run([], kinds))
@@ -93,6 +93,21 @@ scaled = save("scaled.xlsx", book([("S", sheet([(1, [
     styles({164: '[>=1000000]0.0,,"M";0,"K"', 165: "#,##0,;(#,##0,)"}, [0, 164, 165, 44])))
 expect("scaling and fills", (0, '1.2M,1000K,"(1,235)","1,500"," $1,234.50 ", $-   \r\n', ""), run([], scaled))
 
+# --- durations, fractions of a second, A/P, eras: shown, not in General ----------------------
+# Row 2: elapsed hours beside a date that rounds up to midnight, a duration of 60 days and a half,
+# a year after 9999.
+timing = save("timing.xlsx", book([("S", sheet([(1, [
+    number("A1", "1.5", 1), number("B1", "12345.6789", 2), number("C1", "0.75", 3),
+    number("D1", "43586", 4), number("E1", "123456.789", 5)]), (2, [
+    number("A2", "37991.999999988426", 6), number("B2", "60", 7), number("C2", "60.5", 7),
+    number("D2", "123456789", 8)])]))],
+    styles({164: "[mm]:ss", 165: "mmss.0", 166: "h:mm a/p", 167: '[$-411]ggge"年"m"月"d"日"',
+            168: "[h]:mm:ss", 169: "[h]:mm:ss yyyy-mm-dd", 170: "[h]:mm", 171: "m/d/yyyy"},
+           [0, 164, 165, 166, 167, 168, 169, 170, 171])))
+expect("durations and clocks",
+       (0, "2160:00,1737.0,6:00 p,令和1年5月1日,2962962:56:10\r\n"
+           "911808:00:00 2004-01-06,1440:00,1452:00,Invalid date,\r\n", ""), run([], timing))
+
 # --- both date systems: the same serial numbers ----------------------------------------------
 def dates(date1904):
     # E1 and F1 are ISO date cells: the same day in either system; G1's zone is not read, so it
@@ -104,8 +119,12 @@ def dates(date1904):
                 book([("D", sheet([(1, cells)]))], styles({164: "yyyy-mm-dd hh:mm"}, [0, 164]),
                      None, date1904))
 ISO = ",2004-01-14 12:00,1999-12-31 00:00,2004-01-14T12:00:00+02:00\r\n"
-expect("1900 dates", (0, "1899-12-31 00:00,1900-01-01 00:00,1900-03-01 00:00,2004-01-14 12:00" + ISO, ""),
+# Serial 0 is the spreadsheet's 0 January 1900; the engine's rules show the day before 1 January.
+expect("1900 dates", (0, "1900-01-00 00:00,1900-01-01 00:00,1900-03-01 00:00,2004-01-14 12:00" + ISO, ""),
        run([], dates(0)))
+expect("1900 dates, engine rules",
+       (0, "1899-12-31 00:00,1900-01-01 00:00,1900-03-01 00:00,2004-01-14 12:00" + ISO, ""),
+       run(["--engine-rules"], dates(0)))
 expect("1904 dates", (0, "1904-01-01 00:00,1904-01-02 00:00,1904-03-02 00:00,2008-01-15 12:00" + ISO, ""),
        run([], dates(1)))
 

@@ -93,10 +93,20 @@ INSTANTIATE_TEST_SUITE_P(
              "YEAR_4 DATE_SEP MONTH DATE_SEP DAY \" \" AMPM HOUR TIME_SEP MINUTE_2 |"},
         Case{"오전/오후 h:mm:ss", "AMPM \" \" HOUR TIME_SEP MINUTE_2 TIME_SEP SECOND_2 |"},
         // The system's long date and time take the place of the codes written after them.
-        Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", "LONG_DATE |"},
-        Case{"[$-x-sysdate]dddd, mmmm dd, yyyy", "LONG_DATE |"},
-        Case{"[$-F400]h:mm:ss\\ AM/PM", "HOUR TIME_SEP MINUTE_2 TIME_SEP SECOND_2 \" \" AMPM |"},
-        Case{"[$-x-systime]h:mm:ss AM/PM", "HOUR TIME_SEP MINUTE_2 TIME_SEP SECOND_2 \" \" AMPM |"},
+        Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", "SYSTEM_LONG_DATE |"},
+        Case{"[$-x-sysdate]dddd, mmmm dd, yyyy", "SYSTEM_LONG_DATE |"},
+        Case{"[$-F400]h:mm:ss\\ AM/PM", "SYSTEM_LONG_TIME |"},
+        Case{"[$-x-systime]h:mm:ss AM/PM", "SYSTEM_LONG_TIME |"},
+        Case{"[mm]:ss.00", "ELAPSED_MINUTES_2 TIME_SEP SECOND_2 SECOND_FRACTION_2 |"},
+        Case{"[hh]:mm [s]", "ELAPSED_HOURS_2 TIME_SEP MINUTE_2 \" \" ELAPSED_SECONDS 24_HOUR |"},
+        Case{"mmss.0", "MINUTE_2 SECOND_2 SECOND_FRACTION_1 |"},
+        Case{"h:m:s a/p", "HOUR TIME_SEP MINUTE TIME_SEP SECOND \" \" AMPM_INITIAL_LOWER |"},
+        Case{"h A/P", "HOUR \" \" AMPM_INITIAL |"},
+        Case{"[$-411]g gg ggg e ee", "ERA_LETTER \" \" ERA_NAME_SHORT \" \" ERA_NAME \" \" "
+                                     "ERA_YEAR \" \" ERA_YEAR_2 |"},
+        Case{"[$-ja-JP]ge", "ERA_LETTER ERA_YEAR |"},
+        Case{"[$-404]e/m/d", "ROC_YEAR DATE_SEP MONTH DATE_SEP DAY |"},
+        Case{"b bb bbbb", "BUDDHIST_YEAR_2 \" \" BUDDHIST_YEAR_2 \" \" BUDDHIST_YEAR_4 |"},
         Case{"[$-409]mmmm d, yyyy;@", "MONTH_NAME \" \" DAY \", \" YEAR_4 | T: NUMBER_TEXT |"},
         Case{"[SHORTDATE] hh:mm", "SHORT_DATE \" \" HOUR_2 TIME_SEP MINUTE_2 24_HOUR |"}));
 

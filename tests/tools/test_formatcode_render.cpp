@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[$-409]mmmmm-yy;@", 38000, "J-04"},
         Case{"[$-409]m/d/yy h:mm AM/PM;@", 38000.75, "1/14/04 6:00 PM"},
         Case{"[$-409]h:mm:ss AM/PM;@", 0.55, "1:12:00 PM"},
-        Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", 38000, "Wednesday,January 14, 2004"},
+        Case{"[$-F800]dddd\\,\\ mmmm\\ dd\\,\\ yyyy", 38000, "Wednesday, January 14, 2004"},
         Case{"[$-F400]h:mm:ss\\ AM/PM", 0.55, "1:12:00 PM"},
         Case{"[$€-407] #,##0.00", 1234.5, "€ 1,234.50"},
         Case{"[$£-809]#,##0.00;-[$£-809]#,##0.00", -5, "-£5.00"}));

@@ -26,7 +26,7 @@ const char kWorkbook[] =
 const char kStyles[] =
     "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"#,##0.00;[Red](#,##0.00)\"/>"
     "<numFmt numFmtId=\"165\" formatCode=\"dddd d mmmm yyyy\"/>"
-    "<numFmt numFmtId=\"166\" formatCode=\"h:mm:ss.00\"/></numFmts>"
+    "<numFmt numFmtId=\"166\" formatCode=\"0.0E+0,\"/></numFmts>"
     "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/>"
     "<xf numFmtId=\"166\"/></cellXfs></styleSheet>";
 const char kStrings[] = "<sst><si><t>hello</t></si></sst>";
@@ -149,8 +149,8 @@ TEST(SheetLibrary, ReadsEveryKindAsDisplayed) {
     EXPECT_EQ(c.cells, expected);
     // The refused code showed its cell in General, and is named with its reason.
     ASSERT_EQ(QVSheetRefusedCount(b.book), 1u);
-    EXPECT_STREQ(QVSheetRefusedCode(b.book, 0), "h:mm:ss.00");
-    EXPECT_NE(std::string(QVSheetRefusedReason(b.book, 0)).find("column 8"), std::string::npos);
+    EXPECT_STREQ(QVSheetRefusedCode(b.book, 0), "0.0E+0,");
+    EXPECT_NE(std::string(QVSheetRefusedReason(b.book, 0)).find("column 7"), std::string::npos);
     EXPECT_EQ(QVSheetRefusedCells(b.book, 0), 1u);
 }
 

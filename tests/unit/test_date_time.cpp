@@ -303,6 +303,8 @@ TEST_F(DateTime, OutOfRangeValuesShowTheErrorTexts) {
     EXPECT_EQ(show(INFINITY, date), "Invalid date");
     EXPECT_EQ(show(1721423.0, date), "Invalid date");  // before 1 January 1: a zero date
     EXPECT_EQ(show(0.0, date), "Invalid date");
+    EXPECT_EQ(show(5373484.0, date), "31 ");            // 31 December 9999
+    EXPECT_EQ(show(5373485.0, date), "Invalid date");  // a year of five digits
     // The day offset moves the value before the check.
     date.dayOffset = 2415020;
     EXPECT_EQ(show(36161.0, date), "2 ");

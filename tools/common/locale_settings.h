@@ -16,7 +16,8 @@ inline FMTHandle localeOptions(const std::string &locale, std::string &message) 
     FMTHandle options = QVDACreate();
     FMTIntlSettings settings;
     if (options && QVDALocaleSettings(locale.c_str(), &settings) == 0 &&
-        QVDASetOption(options, FMT_OPTION_INTL, &settings, sizeof settings) == 0)
+        QVDASetOption(options, FMT_OPTION_INTL, &settings, sizeof settings) == 0 &&
+        QVDASetLocalePatterns(options, locale.c_str()) == 0)
         return options;
     if (options) QVDADestroy(options);
     message = "the settings of " + locale + " are not available";

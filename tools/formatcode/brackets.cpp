@@ -82,6 +82,8 @@ constexpr uint32_t kSystemLongDate = 0xF800;
 constexpr uint32_t kSystemTime = 0xF400;
 // A locale number above this carries a calendar or a numeral system in its high bytes.
 constexpr uint32_t kPlainLocaleMax = 0xFFFF;
+// The language of a locale number (its low 16 bits; the high ones would hold a calendar).
+constexpr uint32_t kLanguageMask = 0xFFFF;
 
 bool isHex(const std::string &s) {
     return !s.empty() && s.size() <= 8 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -122,7 +124,14 @@ Element readCurrencyText(const std::vector<Char> &inner, int32_t column) {
         throw CodeError(column, "the locale code of [$" +
                                     toUtf8(std::vector<Char>(inner.begin() + 1, inner.end())) +
                                     "] (a hexadecimal number or a language tag after the '-')");
-    if (e.text.empty()) e.kind = ElementKind::LocaleTag;
+    if (e.text.empty()) {
+        e.kind = ElementKind::LocaleTag;
+        const uint32_t language = number & kLanguageMask;
+        if (language == kLanguageJapanese || locale == "ja" || locale.rfind("ja-", 0) == 0)
+            e.value = kLanguageJapanese;
+        else if (language == kLanguageTaiwan || locale == "zh-tw" || locale == "zh-hant-tw")
+            e.value = kLanguageTaiwan;
+    }
     return e;
 }
 
@@ -149,12 +158,14 @@ Element readBracket(const std::vector<Char> &inner, int32_t column) {
         if (t.bracket && namesToken(name, t.bracket))
             return Element{ElementKind::Named, column, {}, 0, 0, int32_t(t.code)};
 
-    if (name == "h") return Element{ElementKind::Elapsed, column, {}};
-    if (allOf(name, 'h'))
-        throw CodeError(column, "[" + name + "]: elapsed hours show without leading zeros; "
-                                "write [h]");
-    if (allOf(name, 'm')) throw CodeError(column, "elapsed minutes [" + name + "]");
-    if (allOf(name, 's')) throw CodeError(column, "elapsed seconds [" + name + "]");
+    // Elapsed hours, minutes or seconds: one letter, or two for at least two digits.
+    if (allOf(name, 'h') || allOf(name, 'm') || allOf(name, 's')) {
+        if (name.size() > 2)
+            throw CodeError(column, "[" + name + "]: an elapsed unit is written with one or two "
+                                    "letters");
+        return Element{ElementKind::Elapsed, column, {}, char32_t(name[0]),
+                       int32_t(name.size())};
+    }
     throw CodeError(column, "unknown bracket [" + toUtf8(inner) + "]");
 }
 

@@ -76,6 +76,10 @@ int32_t QVFCTextSectionItem(const QVFormatCode *program) {
     return program ? program->program.textSectionItem : -1;
 }
 
+int32_t QVFCTextSectionColor(const QVFormatCode *program) {
+    return program ? program->program.textColour : 0;
+}
+
 size_t QVFCTextOutputUnits(const QVFormatCode *program, size_t textUnits) {
     if (!program || program->program.textSectionItem < 0) return textUnits;
     const qv::formatcode::Program &p = program->program;

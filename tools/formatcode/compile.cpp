@@ -184,6 +184,7 @@ Program compile(std::string_view code, uint16_t fillMarker) {
         p.textSectionItem = int32_t(p.items.size());
         p.textPlaceholders = t.placeholders;
         p.textLiteralUnits = t.literalUnits;
+        p.textColour = t.colour;
         append(p, t.items);
         p.items.push_back(layoutItem(FMT_ITEM_END));
     }

@@ -13,9 +13,12 @@ namespace {
 
 using tools::toLowerAscii;
 
+// The letters of date and time codes: day, month or minute, year, hour, second, and the era
+// codes (era, year of the era, Buddhist year).
 bool isDateLetter(char32_t c) {
     c = toLowerAscii(c);
-    return c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's';
+    return c == 'd' || c == 'm' || c == 'y' || c == 'h' || c == 's' || c == 'g' || c == 'e' ||
+           c == 'b';
 }
 
 // Characters that show as themselves without quotes.
@@ -115,8 +118,7 @@ private:
             case '[': {
                 std::vector<Char> inner;
                 for (++i_; c_[i_].cp != ']'; ++i_) inner.push_back(c_[i_]);
-                Element e = readBracket(inner, c.column);
-                if (e.kind != ElementKind::LocaleTag) out_.push_back(std::move(e));
+                out_.push_back(readBracket(inner, c.column));
                 break;
             }
             case ']':
@@ -199,20 +201,18 @@ private:
             simple(ElementKind::AmPm, c.column);
             i_ += 4;
         } else if (startsWith("a/p")) {
-            throw CodeError(c.column, "A/P (the engine shows the AM and PM texts of the "
-                                      "settings; write AM/PM)");
+            // The initial of the AM/PM text, in the case written.
+            const char32_t p = c_[i_ + 2].cp;
+            if ((cp == 'A') != (p == 'P'))
+                throw CodeError(c.column, "A/p (write A/P or a/p: one case for both halves)");
+            simple(ElementKind::AmPm, c.column, cp);
+            i_ += 2;
         } else if (toLowerAscii(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '+') {
             simple(ElementKind::Exponent, c.column);
             ++i_;
         } else if (toLowerAscii(cp) == 'e' && i_ + 1 < c_.size() && c_[i_ + 1].cp == '-') {
             throw CodeError(c.column, "E- (the engine always shows the exponent's sign; "
                                       "write E+)");
-        } else if (toLowerAscii(cp) == 'g') {
-            throw CodeError(c.column, "g (an era name: the engine has the Gregorian calendar "
-                                      "without eras)");
-        } else if (toLowerAscii(cp) == 'e') {
-            throw CodeError(c.column, "e (the year of an era: the engine has the Gregorian "
-                                      "calendar without eras; an exponent is written E+)");
         } else if (isDateLetter(cp)) {
             Element e{ElementKind::DateCode, c.column, {}};
             e.ch = toLowerAscii(cp);

@@ -22,19 +22,24 @@ enum class ElementKind {
     At,         // "@"
     Slash,      // an unquoted "/": the date separator, or itself in a number
     Colon,      // an unquoted ":": the time separator, or itself in a number
-    DateCode,   // a run of d, m, y, h or s  (ch lower-case, count)
-    AmPm,       // "AM/PM"
-    Elapsed,    // "[h]"
+    DateCode,   // a run of d, m, y, h, s, g, e or b  (ch lower-case, count)
+    AmPm,       // "AM/PM" (ch 0), "A/P" (ch 'A'), "a/p" (ch 'a')
+    Elapsed,    // "[h]", "[mm]", "[ss]"...  (ch 'h', 'm' or 's', count)
     Named,      // a bracketed engine token  (code)
     Colour,     // "[Red]", "[Color7]"  (value: palette index)
     Condition,  // "[<100]"  (value: operator, bound)
-    LocaleTag,  // "[$-409]": dropped by the reader (the host's settings decide)
+    LocaleTag,  // "[$-409]": the host's settings decide, except that the era codes follow
+                // the language (value: kLanguageJapanese, kLanguageTaiwan or 0)
     SystemDate, // "[$-F800]": the system's long date, in place of the section's codes
     SystemTime, // "[$-F400]": the system's time, in place of the section's codes
     Fraction,   // "?/?", "#??/??", "0/0", "??/16" ...  (text: the numerator's placeholders,
                 // value: a written denominator or 0, denominator: the placeholders of a best
                 // fraction's denominator)
 };
+
+// The languages whose calendars the era codes show (their locale numbers).
+constexpr int32_t kLanguageJapanese = 0x411;
+constexpr int32_t kLanguageTaiwan = 0x404;
 
 struct Element {
     ElementKind kind;

@@ -50,6 +50,7 @@ struct Program {
     int32_t numberSections = 0;        // sections that format numbers (0 to 3)
     int32_t textPlaceholders = 0;      // "@" in the text section
     int32_t textLiteralUnits = 0;      // literal units of the text section
+    int32_t textColour = 0;            // the text section's colour, or 0
     std::vector<SectionChoice> choices;   // the conditions at the start, in the engine's order
     int32_t inlineSection = -1;           // the section of the values no condition takes, or -1
     std::vector<NumberSection> sections;  // one per number section

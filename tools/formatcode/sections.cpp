@@ -28,8 +28,8 @@ std::string spelling(const Element &e) {
         case K::Slash: return "'/'";
         case K::Colon: return "':'";
         case K::DateCode: return std::string(size_t(e.count), char(e.ch));
-        case K::AmPm: return "AM/PM";
-        case K::Elapsed: return "[h]";
+        case K::AmPm: return e.ch == 'A' ? "A/P" : e.ch == 'a' ? "a/p" : "AM/PM";
+        case K::Elapsed: return "[" + std::string(size_t(e.count), char(e.ch)) + "]";
         case K::Named: {
             // Named elements come from the token table's bracketed names.
             const tokens::TokenInfo *t = tokens::findToken(uint32_t(e.value));
@@ -261,10 +261,47 @@ const Element *codeAfter(const std::vector<Element> &b, size_t i) {
     return nullptr;
 }
 
-int32_t dateToken(const std::vector<Element> &b, size_t i) {
+bool isSeconds(const Element *e) {
+    return e && (e->kind == K::DateCode || e->kind == K::Elapsed) && e->ch == 's';
+}
+bool isHours(const Element *e) {
+    return e && (e->kind == K::DateCode || e->kind == K::Elapsed) && e->ch == 'h';
+}
+
+// The era codes follow the section's language: g and e the Japanese era and its year (ja), e the
+// Taiwan calendar's year (zh-TW); b is the Buddhist year in any language.
+int32_t eraToken(const Element &e, int32_t language) {
+    const std::string code = spelling(e);
+    if (e.ch == 'b') {
+        if (e.count <= 2) return FMT_TOKEN_BUDDHIST_YEAR_2;
+        if (e.count == 4) return FMT_TOKEN_BUDDHIST_YEAR_4;
+        throw CodeError(e.column, code + " (Buddhist years are b, bb or bbbb)");
+    }
+    if (language == kLanguageTaiwan && e.ch == 'e') {
+        if (e.count <= 2) return FMT_TOKEN_ROC_YEAR;
+        throw CodeError(e.column, code + " (the year of the Taiwan calendar is e)");
+    }
+    if (language != kLanguageJapanese)
+        throw CodeError(e.column, code + " (an era needs the language of its calendar: "
+                                         "[$-411] for Japanese eras, [$-404] for the Taiwan "
+                                         "year; an exponent is written E+)");
+    if (e.ch == 'g') {
+        static constexpr int32_t kEras[] = {FMT_TOKEN_ERA_LETTER, FMT_TOKEN_ERA_NAME_SHORT,
+                                            FMT_TOKEN_ERA_NAME};
+        if (e.count <= 3) return kEras[e.count - 1];
+        throw CodeError(e.column, code + " (eras are g, gg or ggg)");
+    }
+    if (e.count <= 2) return e.count == 1 ? FMT_TOKEN_ERA_YEAR : FMT_TOKEN_ERA_YEAR_2;
+    throw CodeError(e.column, code + " (the year of an era is e or ee)");
+}
+
+int32_t dateToken(const std::vector<Element> &b, size_t i, int32_t language) {
     const Element &e = b[i];
     std::string code = spelling(e);
     switch (e.ch) {
+        case 'g':
+        case 'e':
+        case 'b': return eraToken(e, language);
         case 'd':
             if (e.count <= 4) {
                 static constexpr int32_t kDays[] = {FMT_TOKEN_DAY, FMT_TOKEN_DAY_2,
@@ -282,16 +319,13 @@ int32_t dateToken(const std::vector<Element> &b, size_t i) {
             if (e.count == 2) return FMT_TOKEN_HOUR_2;
             throw CodeError(e.column, code + " (hours are h or hh)");
         case 's':
+            if (e.count == 1) return FMT_TOKEN_SECOND;
             if (e.count == 2) return FMT_TOKEN_SECOND_2;
-            if (e.count == 1)
-                throw CodeError(e.column, "one-digit seconds s (the engine shows seconds with "
-                                          "two digits; write ss)");
-            throw CodeError(e.column, code + " (seconds are ss)");
+            throw CodeError(e.column, code + " (seconds are s or ss)");
         default: {  // 'm'
             if (e.count <= 2) {
-                const Element *before = codeBefore(b, i), *after = codeAfter(b, i);
-                bool minutes = (before && (before->kind == K::Elapsed || before->ch == 'h')) ||
-                               (after && after->kind == K::DateCode && after->ch == 's');
+                // Minutes after hours or before seconds, as spreadsheets read them.
+                bool minutes = isHours(codeBefore(b, i)) || isSeconds(codeAfter(b, i));
                 if (minutes) return e.count == 1 ? FMT_TOKEN_MINUTE : FMT_TOKEN_MINUTE_2;
                 return e.count == 1 ? FMT_TOKEN_MONTH : FMT_TOKEN_MONTH_2;
             }
@@ -303,11 +337,60 @@ int32_t dateToken(const std::vector<Element> &b, size_t i) {
     }
 }
 
-void buildDate(const std::vector<Element> &b, ItemSink &sink) {
-    bool hasAmPm = false, hasHour = false;
+// The tokens of an elapsed unit: [h] is the elapsed mark and the hour token, the others have
+// tokens of their own.
+void elapsedTokens(const Element &e, ItemSink &sink) {
+    if (e.ch == 'h' && e.count == 1) {
+        sink.token(FMT_TOKEN_ELAPSED, e.column);
+        sink.token(FMT_TOKEN_HOUR, e.column);
+        return;
+    }
+    const bool two = e.count == 2;
+    sink.token(e.ch == 'h'   ? FMT_TOKEN_ELAPSED_HOURS_2
+               : e.ch == 'm' ? (two ? FMT_TOKEN_ELAPSED_MINUTES_2 : FMT_TOKEN_ELAPSED_MINUTES)
+                             : (two ? FMT_TOKEN_ELAPSED_SECONDS_2 : FMT_TOKEN_ELAPSED_SECONDS),
+               e.column);
+}
+
+// "ss.0", "ss.00", "ss.000": the point and its "0"s after seconds, one token that writes the
+// settings' decimal separator and the digits.  Returns the index of the last "0".
+constexpr size_t kMaxSecondPlaces = 3;
+size_t secondFraction(const std::vector<Element> &b, size_t point, ItemSink &sink) {
+    size_t end = point + 1;
+    while (end < b.size() && b[end].kind == K::Digit && b[end].ch == '0') ++end;
+    const size_t places = end - point - 1;
+    if (end < b.size() && b[end].kind == K::Digit)
+        throw CodeError(b[end].column, "fractions of a second are written with 0s (ss.00)");
+    if (!isSeconds(codeBefore(b, point)))
+        throw CodeError(b[point].column, "fractions of a second follow the seconds (ss.00)");
+    if (places > kMaxSecondPlaces)
+        throw CodeError(b[point + 1 + kMaxSecondPlaces].column,
+                        "more than three places of a second");
+    sink.token(FMT_TOKEN_SECOND_FRACTION_1 + int32_t(places) - 1, b[point].column);
+    return end - 1;
+}
+
+int32_t amPmToken(const Element &e) {
+    return e.ch == 'A'   ? FMT_TOKEN_AMPM_INITIAL
+           : e.ch == 'a' ? FMT_TOKEN_AMPM_INITIAL_LOWER
+                         : FMT_TOKEN_AMPM;
+}
+
+void buildDate(const std::vector<Element> &b, ItemSink &sink, int32_t language) {
+    bool hasAmPm = false, hasHour = false, hasDigit = false;
     for (const Element &e : b) {
         hasAmPm |= e.kind == K::AmPm;
-        hasHour |= e.kind == K::Elapsed || (e.kind == K::DateCode && e.ch == 'h');
+        hasHour |= isHours(&e);
+        hasDigit |= e.kind == K::Digit;
+    }
+    // An era letter among digit placeholders is a letter of a number: "e" an exponent written
+    // without its sign, "g" and "b" text to quote.
+    for (const Element &e : b) {
+        if (!hasDigit || e.kind != K::DateCode) continue;
+        if (e.ch == 'e') throw CodeError(e.column, "e without + (an exponent is written E+)");
+        if (e.ch == 'g' || e.ch == 'b')
+            throw CodeError(e.column, "the letter '" + std::string(1, char(e.ch)) +
+                                          "' needs quotes or a backslash");
     }
     int32_t lastColumn = 0;
     for (size_t i = 0; i < b.size(); ++i) {
@@ -319,16 +402,15 @@ void buildDate(const std::vector<Element> &b, ItemSink &sink) {
             case K::Colon: sink.token(FMT_TOKEN_TIME_SEP, e.column); break;
             case K::Comma: sink.text(u",", e.column); break;
             case K::Point:
-                if (i + 1 < b.size() && b[i + 1].kind == K::Digit)
-                    throw CodeError(e.column, "fractions of a second");
+                if (i + 1 < b.size() && b[i + 1].kind == K::Digit) {
+                    i = secondFraction(b, i, sink);
+                    break;
+                }
                 sink.text(u".", e.column);
                 break;
-            case K::DateCode: sink.token(dateToken(b, i), e.column); break;
-            case K::AmPm: sink.token(FMT_TOKEN_AMPM, e.column); break;
-            case K::Elapsed:
-                sink.token(FMT_TOKEN_ELAPSED, e.column);
-                sink.token(FMT_TOKEN_HOUR, e.column);
-                break;
+            case K::DateCode: sink.token(dateToken(b, i, language), e.column); break;
+            case K::AmPm: sink.token(amPmToken(e), e.column); break;
+            case K::Elapsed: elapsedTokens(e, sink); break;
             case K::Named:
                 if (e.value == FMT_TOKEN_MASK_DIGITS)
                     throw CodeError(e.column, "[MASK] in a date or time section");
@@ -343,8 +425,8 @@ void buildDate(const std::vector<Element> &b, ItemSink &sink) {
 }
 
 // "[$-F800]dddd, mmmm dd, yyyy", "[$-F400]h:mm:ss AM/PM": the codes after the tag show how the
-// writer's system showed its long date or time; here the host's settings show them: the long
-// date token, or hours, minutes and seconds with the settings' AM/PM text.
+// writer's system showed its long date or time; here the host's settings show them: the token of
+// the settings' long date or long time.
 void buildSystem(const std::vector<Element> &b, ItemSink &sink) {
     const Element *tag = nullptr;
     for (const Element &e : b) {
@@ -357,16 +439,9 @@ void buildSystem(const std::vector<Element> &b, ItemSink &sink) {
             throw CodeError(e.column, spelling(e) + " beside the system's date or time format");
         }
     }
-    int32_t c = tag->column;
-    if (tag->kind == K::SystemDate) {
-        sink.token(FMT_TOKEN_LONG_DATE, c);
-        return;
-    }
-    for (int32_t code : {FMT_TOKEN_HOUR, FMT_TOKEN_TIME_SEP, FMT_TOKEN_MINUTE_2,
-                         FMT_TOKEN_TIME_SEP, FMT_TOKEN_SECOND_2})
-        sink.token(code, c);
-    sink.text(u" ", c);
-    sink.token(FMT_TOKEN_AMPM, c);
+    sink.token(tag->kind == K::SystemDate ? FMT_TOKEN_SYSTEM_LONG_DATE
+                                          : FMT_TOKEN_SYSTEM_LONG_TIME,
+               tag->column);
 }
 
 // ---- fractions --------------------------------------------------------------------------------
@@ -468,9 +543,11 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
     s.column = text.column;
     ItemSink sink(units, index, role == SectionRole::Text);
     std::vector<Element> body;
-    int32_t colour = 0, colourColumn = 0;
+    int32_t colour = 0, colourColumn = 0, language = 0;
     for (const Element &e : elements) {
-        if (e.kind == K::Colour) {
+        if (e.kind == K::LocaleTag) {
+            language = e.value;
+        } else if (e.kind == K::Colour) {
             if (colour) throw CodeError(e.column, "a second colour in one section");
             colour = e.value;
             colourColumn = e.column;
@@ -485,11 +562,12 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
         }
     }
 
+    s.colour = colour;
     if (isText) {
-        if (colour)
-            throw CodeError(colourColumn, "a colour in the text section: the text path "
-                                          "gives no colour back, so the text would show "
-                                          "without it");
+        // The text path passes over a colour item and gives no colour back, so the compiler
+        // reports the text section's colour to the host (QVFCTextSectionColor); the item stays
+        // for hosts that read the items themselves.
+        if (colour) sink.colour(colour, colourColumn);
         if (s.hasCondition) throw CodeError(s.conditionColumn, "a condition in the text section");
         s.kind = SectionKind::Text;
         buildText(body, sink, s);
@@ -505,7 +583,7 @@ Section buildSection(const SectionText &text, const std::vector<Element> &elemen
             buildFraction(body, sink);
         } else if (any(body, isDateElement)) {
             s.kind = SectionKind::Date;
-            buildDate(body, sink);
+            buildDate(body, sink, language);
         } else if (any(body, [](const Element &e) { return e.kind == K::General; })) {
             s.kind = SectionKind::General;
             buildGeneral(body, sink);

@@ -23,6 +23,7 @@ struct Section {
     int32_t placeholders = 0;     // "@" of a text section
     int32_t literalUnits = 0;
     int32_t scaleCommas = 0;      // trailing commas of a number section: each divides by 1000
+    int32_t colour = 0;           // the section's colour item, or 0
 };
 
 // What values a section receives.

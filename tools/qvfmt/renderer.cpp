@@ -181,7 +181,9 @@ const char *Renderer::renderText(const char *text, size_t length, Utf8Output &ou
     if (cell == QVCH_ERROR) return "the chunk store refused the text";
     uint32_t flags = placement_.textKey >= 0 ? FMT_TEXT_APPLY_FORMAT : 0;
     int n = FMTFormatText(nullptr, store_, textOutput_.data(), 0, kTextKey, cell, flags);
-    writeColour(kNoColour, out);
+    // The text path gives no colour back: the compiler knows the text section's.
+    const int32_t colour = QVFCTextSectionColor(program_);
+    writeColour(colour != 0 ? colour : kNoColour, out);
     writeUnits(textOutput_.data(), n > 0 ? size_t(n) : 0, out);
     out.endLine();
     return nullptr;

@@ -63,6 +63,11 @@ const uint16_t *QVFCUnits(const QVFormatCode *program, size_t *count);
 /* Index of the first item of the text section (for FMTFormatText), or -1 when the code has none.
  * Text that meets a format without a text section is shown as it is. */
 int32_t QVFCTextSectionItem(const QVFormatCode *program);
+/* The colour of the text section ([Red]@, [Color12]"Note: "@): its palette index, 1 to 56, or 0
+ * when it names none (and when the code has no text section).  FMTFormatText passes over the
+ * colour item and returns no colour, so a host that shows text cells in their colour asks here
+ * once per format. */
+int32_t QVFCTextSectionColor(const QVFormatCode *program);
 /* Units FMTFormatText writes for a text of `textUnits` units through the text section: the
  * section's literal units and the text once per "@" (the text alone when the section has
  * neither).  Exact, so that a buffer of this size plus one unit is all a caller needs. */

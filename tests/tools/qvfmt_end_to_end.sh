@@ -164,6 +164,10 @@ expect "a fill in front, a character beyond the basic plane" $'....5\n5\xF0\x9D\
   "$("$q" --width 5 '*.0' 5; "$q" --width 3 $'0*\xF0\x9D\x84\x9E' 5)"
 expect "no fill: unchanged" "5" "$("$q" --width 8 '0' 5)"
 expect "a text section's fill" "ab----" "$("$q" --text --width 6 '0;0;0;@*-' ab)"
+# General in the text section shows the text as "@" does (a real workbook's code).
+conditional='[<=-25]General;[>=25]General;General;General\ '
+expect "General in the text section shows the text" "foo " "$("$q" --text "$conditional" foo)"
+expect "beside it, a section chosen by <= shows no sign" "26" "$("$q" "$conditional" -- -26)"
 expect "explain shows the code as it is" "2 items:" "$("$q" --explain --width 5 '0*-' | sed -n 3p)"
 status "width without a code" 2 "$q" --display fixed:2 --width 5 1
 status "width 0" 2 "$q" --width 0 '0*-' 1

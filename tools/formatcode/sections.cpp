@@ -524,7 +524,9 @@ void buildText(const std::vector<Element> &b, ItemSink &sink, Section &s) {
             sink.text(text, e.column);
         } else if (e.kind == K::Point || e.kind == K::Comma) {
             sink.text(e.kind == K::Point ? u"." : u",", e.column);
-        } else if (e.kind == K::At) {
+        } else if (e.kind == K::At || e.kind == K::General) {
+            // General in the text section shows the text, as "@" does: spreadsheets write
+            // codes like "0;-0;0;General" and show their text cells unchanged.
             sink.token(FMT_TOKEN_NUMBER_TEXT, e.column);
             ++s.placeholders;
         } else {

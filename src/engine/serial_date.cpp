@@ -88,6 +88,10 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     const double ranged = elapsed ? dayNumber : serial;
     if (ranged > kMaxShownDayNumber || ranged < -kMaxShownDayNumber)
         return fail(s, kRangeErrorLimit, result);
+    // The spreadsheet shows no date or time of day before the start of the 1900 system: a cell
+    // with a negative value there is unshowable (it fills with "#"); only durations go below 0.
+    if (spreadsheet && compensate && !elapsed && s.req.value < 0.0)
+        return fail(s, kDateErrorLimit, result);
     if (elapsed && spreadsheet) spreadsheetDuration(d, s.req.value);
     // Shown fractions of a second, and the spreadsheet's display, take the time of day from the
     // value's own fraction, and the whole day from the value's whole days plus the offset (a

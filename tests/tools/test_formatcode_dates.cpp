@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"bbbb-mm-dd", 38000, "2547-01-14"}, Case{"bb", 38000, "47"}));
 
 // With the spreadsheet's display rules the 1900 serials show the two days the calendar has not,
-// with the spreadsheet's weekdays, and a negative duration shows a minus sign.
+// with the spreadsheet's weekdays, a negative duration shows a minus sign, and a negative date or
+// time of day is not shown.
 class SpreadsheetDates : public DateCodes {};
 
 TEST_P(SpreadsheetDates, Show) {
@@ -140,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // day offset would round up.
                     Case{"hh:mm:ss", 0.5000057870254629, "12:00:00"},
                     Case{"[h]:mm", 60, "1440:00"}, Case{"[h]:mm", -1.5, "-36:00"},
-                    Case{"[mm]:ss", -0.5 / 1440, "-00:30"}, Case{"[h]:mm", -0.0, "0:00"}));
+                    Case{"[mm]:ss", -0.5 / 1440, "-00:30"}, Case{"[h]:mm", -0.0, "0:00"},
+                    // No date or time of day before the system starts: the bad-date text.
+                    Case{"m/d/yyyy", -1, "Invalid date"}, Case{"h:mm", -0.25, "Invalid date"},
+                    Case{"yyyy-mm-dd hh:mm", -1234.5, "Invalid date"}));
 
 // The engine's rules keep both days as the calendar has them.
 INSTANTIATE_TEST_SUITE_P(

@@ -28,12 +28,17 @@ void regroupLead(FormatState &s, uint32_t at) {
     if (zeros == kDigitsPerGroup) insertOutputUnit(s, at + 1, uint8_t(s.settings.thousandSep));
 }
 
+// Whether a unit stands between the last placeholder that showed its fill and the number's
+// first digit: literal text among the integer placeholders, which a carry steps over to reach
+// that placeholder ("x9" in #"x"0 becomes "1x0", as 10 shows).
+bool isAfterFill(const TokenWalk &w, uint32_t at) {
+    return w.fillEnd != kNoOutputIndex && at >= w.fillEnd && at < w.firstDigit;
+}
+
 // Whether a unit that is not a digit stands among the integer digits: literal text after the
-// number's first digit and before the decimal separator, or between the last placeholder that
-// showed its fill and the first digit.  A carry steps over it as over a separator, so "999 999"
-// in "# ##0" becomes "1000 000".
+// number's first digit and before the decimal separator.  A carry steps over it as over a
+// separator, so "999 999" in "# ##0" becomes "1000 000".
 bool isInsideIntegerPart(const TokenWalk &w, uint32_t at) {
-    if (w.fillEnd != kNoOutputIndex && at >= w.fillEnd && at < w.firstDigit) return true;
     return at > w.firstDigit && at < w.intEnd;
 }
 
@@ -179,7 +184,7 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
             return;
         }
         const uint16_t u = o[i];
-        if (isInsideIntegerPart(w, uint32_t(i)) && uint32_t(i) < w.firstDigit) continue;
+        if (isAfterFill(w, uint32_t(i))) continue;
         if (isTextInFront(w, uint32_t(i))) break;
         if (u == '9') {
             o[i] = '0';

@@ -82,6 +82,10 @@ const std::vector<Corner> kCorners = {
      "$", "0,100. 00"},
     {"blank fill in front", {T(Q), T(Q), T(Z)}, 9.5, 10, " 10", ',', "$"},
     {"blank fill behind a zero fill", {T(Z), T(Q), T(Z)}, 9.5, 10, "010", ',', "$"},
+    {"blank fill in front of grouped digits", {T(Q), T(G), T(Q), T(Q), T(Z)}, 999.5, 1000,
+     "1,000", ',', "$"},
+    {"text between a blank fill and the digits", {T(Z), T(Q), L("x"), T(Z)}, 9.5, 10, "01x0",
+     ',', "$"},
     // Where a "#" showed nothing the carried digit goes, before the text that followed it.
     {"text after an empty placeholder", {T(H), L("x"), T(Z)}, 9.5, 10, "1x0", ',', "$"},
     {"zero fill, empty placeholder", {T(Z), T(H), T(H), T(Z), T(P), L("$")}, -9.935, -10,

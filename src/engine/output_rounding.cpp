@@ -161,10 +161,9 @@ void carryIntoFill(FormatState &s) {
     if (w.grouped && at <= w.groupStart) regroupLead(s, at);
 }
 
-}  // namespace
-
-void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
-    if (nextDigit <= kLastRoundedDown) return;
+// The carry of a rounding up.  Kept out of line: it runs for few values, and the token walk
+// that calls it stays the tight loop it is without it.
+[[gnu::noinline]] void carryOutput(FormatState &s, CarryRoom room) {
     TokenWalk &w = s.walk;
     // The exponent token rounds a mantissa of which nothing was shown: it rounds up to the next
     // power of ten, which shows no digit either, only its exponent ("0"E+0 with 906.882 is
@@ -216,6 +215,12 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
     if (outOfFirstDigit && room == CarryRoom::kByLayout && isScientific(s) && renormalise(s, at))
         return;
     if (w.grouped && at <= w.groupStart) regroupLead(s, at);
+}
+
+}  // namespace
+
+void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
+    if (nextDigit > kLastRoundedDown) carryOutput(s, room);
 }
 
 void raiseExponent(FormatState &s) {

@@ -1,6 +1,8 @@
 // Rounding of the number already written: the carry walks back over the output, and a carry out
 // of the first digit inserts a "1" (in scientific layout it may raise the exponent instead of
-// growing the text).
+// growing the text).  Where the layout allows, a value that rounds up ends with the text of the
+// value it rounds to: a placeholder that showed its fill shows the carried digit, and a mantissa
+// that collapses to 1 is written as 1 is.
 #include <cstring>
 
 #include "core/digit_grouping.h"
@@ -166,8 +168,8 @@ void carryIntoFill(FormatState &s) {
 [[gnu::noinline]] void carryOutput(FormatState &s, CarryRoom room) {
     TokenWalk &w = s.walk;
     // The exponent token rounds a mantissa of which nothing was shown: it rounds up to the next
-    // power of ten, which shows no digit either, only its exponent ("0"E+0 with 906.882 is
-    // "0E+03", as 1000 is).
+    // power of ten, which shows no digit either, only its exponent (the items '0' E+ 0 show
+    // 906.882 as "0E+03", as they show 1000).
     if (room == CarryRoom::kGrow && w.firstDigit == kNoOutputIndex && w.intEnd == kNoOutputIndex) {
         raiseExponent(s);
         return;

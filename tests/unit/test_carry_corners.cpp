@@ -68,7 +68,7 @@ const std::vector<Corner> kCorners = {
     // to one digit first (9E+02), so nothing carries there.
     {"no mantissa digit before the carry", {L("0"), T(E), T(Z)}, 906.882, 1000, "0E+03", ',',
      "$", "0E+02", true},
-    {"no mantissa digit, nothing in front", {T(E), T(Z)}, -9.6, -10, "-E+01", ',', "$", "-E+01"},
+    {"no mantissa digit, nothing in front", {T(E), T(Z)}, -9.6, -10, "-E+01", ',', "$"},
     // Digits of the currency text are not the number's: neither grouped nor carried into.
     {"currency digits before a grouped number", {T(C), T(H), T(G), T(H), T(H), T(Z), T(P),
      T(Z), T(Z)}, 999.996, 1000, "USD123451,000.00", ',', "USD12345"},

@@ -56,6 +56,9 @@ struct ShownDigits {
 
 // The first kShownSignificantDigits of UTecvt's digits, rounded half up at the next one.
 ShownDigits shownDigits(const char *generated, int32_t decimalPosition);
+// The same for a value whose digits were not generated yet (from kGeneratedDigits of them, as
+// digit generation has them, so that every route rounds a value alike).
+ShownDigits shownDigitsOf(double value);
 
 // Rounds half up to the first `keep` digits (at most kShownSignificantDigits; none or fewer
 // round to 0 or to a "1" one place up).  A carry out of the first digit gives "1" with the

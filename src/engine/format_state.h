@@ -20,7 +20,7 @@ constexpr uint32_t kMaxResultUnits = 255;
 // that a chain which leads back to itself ends.
 constexpr int kMaxConditionDepth = 32;
 // An output index not yet known (TokenWalk::firstDigit before the first integer digit, intEnd
-// before the decimal separator).
+// before the decimal separator, fillEnd before a placeholder showed its fill).
 constexpr uint32_t kNoOutputIndex = UINT32_MAX;
 // The longest name a token writes (FMTGetLOString limit of names and boolean texts).
 constexpr uint32_t kNameLimit = 30;
@@ -89,8 +89,12 @@ struct TokenWalk {
     uint32_t start;       // output index where the walk began; carries stop there
     uint32_t limit;       // write bound: no unit at or past this index, max(capacity, 256) + 32
     uint32_t groupStart;  // output index of the first digit that grouping saw
+    uint32_t groupEnd;    // output index where the grouped digits ended
     uint32_t firstDigit;  // output index of the first digit an integer placeholder wrote
-    uint32_t blankFillEnd;  // output index after the last blank an integer placeholder wrote
+    uint32_t fillEnd;     // output index after the last fill an integer placeholder showed
+                          // (where a "#" stood); kNoOutputIndex when none showed one
+    uint16_t lastFill;    // that fill: "0", a blank, or 0 for "#"
+    uint32_t currencyEnd;  // output index after the last currency text; kNoOutputIndex before
     uint32_t intEnd;      // output index of the decimal separator; kNoOutputIndex before it
     bool inInteger;       // integer-part mark
     bool inExponent;      // exponent mark

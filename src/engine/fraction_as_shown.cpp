@@ -17,6 +17,7 @@
 
 #include "core/bounded_output.h"
 #include "core/token_table.h"
+#include "digit_steps.h"
 #include "fraction_steps.h"
 #include "host/host_services.h"
 
@@ -24,8 +25,6 @@ namespace qv {
 
 namespace {
 
-// Significant digits a spreadsheet keeps of a value.
-constexpr int32_t kShownDigits = 15;
 // The powers of ten that doubles hold exactly.
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -187,14 +186,10 @@ int32_t wholeText(double w, char (&text)[kWholeTextUnits]) {
         for (int32_t i = 0; i < count; ++i) text[i] = reversed[count - 1 - i];
         return count;
     }
-    int32_t decimalPosition = 0, negative = 0;
-    const char *digits = UTecvt(w, kShownDigits, &decimalPosition, &negative);
+    const ShownDigits d = shownDigitsOf(w);
     int32_t count = 0;
-    bool ended = false;
-    for (; count < decimalPosition && count < kWholeTextUnits; ++count) {
-        ended = ended || count >= kShownDigits || digits[count] == 0;
-        text[count] = ended ? '0' : digits[count];
-    }
+    for (; count < d.decimalPosition && count < kWholeTextUnits; ++count)
+        text[count] = count < d.significant ? d.digits[count] : '0';
     return count;
 }
 
@@ -202,15 +197,10 @@ int32_t wholeText(double w, char (&text)[kWholeTextUnits]) {
 // shown can tell) and far above (no fraction left) v stays.
 double roundToShownDigits(double v) {
     if (v == 0) return v;
-    int32_t decimalPosition = 0, negative = 0;
-    const char *digits = UTecvt(v, kShownDigits, &decimalPosition, &negative);
+    const ShownDigits d = shownDigitsOf(v);
     uint64_t m = 0;
-    bool ended = false;
-    for (int32_t i = 0; i < kShownDigits; ++i) {
-        ended = ended || digits[i] == 0;
-        m = m * 10 + uint64_t(ended ? 0 : digits[i] - '0');
-    }
-    const int32_t scale = kShownDigits - decimalPosition;  // v = m / 10^scale
+    for (int32_t i = 0; i < kShownSignificantDigits; ++i) m = m * 10 + uint64_t(d.digits[i] - '0');
+    const int32_t scale = kShownSignificantDigits - d.decimalPosition;  // v = m / 10^scale
     if (scale >= 0 && scale <= kMaxExactPower) return double(m) / kPowersOfTen[scale];
     if (scale < 0 && -scale <= kMaxExactPower) return double(m) * kPowersOfTen[-scale];
     return v;

@@ -1,10 +1,13 @@
 // Rounding of the number already written: the carry walks back over the output, and a carry out
 // of the first digit inserts a "1" (in scientific layout it may raise the exponent instead of
-// growing the text).
+// growing the text).  Where the layout allows, a value that rounds up ends with the text of the
+// value it rounds to: a placeholder that showed its fill shows the carried digit, and a mantissa
+// that collapses to 1 is written as 1 is.
 #include <cstring>
 
 #include "core/digit_grouping.h"
 #include "digit_steps.h"
+#include "program_shape.h"
 #include "token_steps.h"
 
 namespace qv {
@@ -27,12 +30,18 @@ void regroupLead(FormatState &s, uint32_t at) {
     if (zeros == kDigitsPerGroup) insertOutputUnit(s, at + 1, uint8_t(s.settings.thousandSep));
 }
 
+// Whether a unit stands between the last placeholder that showed its fill and the number's
+// first digit: literal text among the integer placeholders, which a carry steps over to reach
+// that placeholder ("x9" in #"x"0 becomes "1x0", as 10 shows).
+bool isAfterFill(const TokenWalk &w, uint32_t at) {
+    return w.fillEnd != kNoOutputIndex && at >= w.fillEnd && at < w.firstDigit;
+}
+
 // Whether a unit that is not a digit stands among the integer digits: literal text after the
-// number's first digit (and after the blanks of "?" placeholders, which stand in front of the
-// digits) and before the decimal separator.  A carry steps over it as over a separator, so
-// "999 999" in "# ##0" becomes "1000 000".
+// number's first digit and before the decimal separator.  A carry steps over it as over a
+// separator, so "999 999" in "# ##0" becomes "1000 000".
 bool isInsideIntegerPart(const TokenWalk &w, uint32_t at) {
-    return at > w.firstDigit && at >= w.blankFillEnd && at < w.intEnd;
+    return at > w.firstDigit && at < w.intEnd;
 }
 
 // Whether a unit is text in front of the number: it stands before the first digit a placeholder
@@ -44,35 +53,140 @@ bool isTextInFront(const TokenWalk &w, uint32_t at) {
     return numberStart != kNoOutputIndex && at < numberStart;
 }
 
+// Whether the carry has passed every digit after the last placeholder that showed its fill:
+// that placeholder now shows the carried "1", as it does for the rounded value.
+bool reachesFill(const TokenWalk &w, int64_t at) {
+    return w.fillEnd != kNoOutputIndex && at < int64_t(w.fillEnd);
+}
+
+// The next integer placeholder of the program from token index `i` on (the integer part ends at
+// the decimal point or the exponent); 0 when there is none.
+uint32_t nextIntegerPlaceholder(const FMTCompiledFormat &f, int32_t &i) {
+    for (; i < f.tokenCount; ++i) {
+        const uint32_t word = f.tokens[i];
+        if (word == (FMT_TOKEN_CODED | FMT_TOKEN_DECIMAL_POINT) ||
+            word == (FMT_TOKEN_CODED | FMT_TOKEN_EXPONENT))
+            return 0;
+        if (word == (FMT_TOKEN_CODED | FMT_TOKEN_QUOTED_CHAR) ||
+            word == (FMT_TOKEN_CODED | FMT_TOKEN_REPEAT_CHAR)) {
+            ++i;  // the character word
+            continue;
+        }
+        if (isPlaceholderToken(word)) return f.tokens[i++];
+    }
+    return 0;
+}
+
+// Whether the unit at output index `i` (one place on from where grouping put it, since the
+// carried "1" stands in front) is a separator that grouping inserted.
+bool isGroupingSeparator(const FormatState &s, uint32_t i) {
+    const TokenWalk &w = s.walk;
+    if (!w.grouped || i == 0 || s.req.output[i] != uint8_t(s.settings.thousandSep)) return false;
+    const uint32_t p = i - 1;
+    return p > w.groupStart && p < w.groupEnd &&
+           (w.groupEnd - p) % (kDigitsPerGroup + 1) == 0;
+}
+
+// The mantissa collapsed to the value 1: the text of its integer part is rewritten as the
+// rounded value shows it.  Each of the k integer placeholders wrote one of the k digits after
+// the carried "1" (now all "0"); the first k − 1 show their fills instead and the last the "1",
+// while the literal text among them stays where it is: 999.96 in #"x"#0.0E+0 is "x1.0E+3", in
+// ??0.0E+0 "  1.0E+3".  Returns false, having changed nothing, when the digits there are not
+// exactly those k (literal digits among them).
+bool rewriteMantissa(FormatState &s, uint32_t at, int32_t k) {
+    uint16_t *o = s.req.output;
+    TokenWalk &w = s.walk;
+    if (s.format.intPlaceholders != k) return false;
+    // The decimal separator moved one place on with the "1"; without it the part runs to the end.
+    const uint32_t end = w.intEnd != kNoOutputIndex && w.intEnd < s.out ? w.intEnd + 1 : s.out;
+    int32_t digits = 0;
+    for (uint32_t i = at + 1; i < end; ++i)
+        digits += int32_t(isDigitUnit(o[i]) && !isGroupingSeparator(s, i));
+    if (digits != k) return false;
+
+    uint32_t to = at;  // the "1" goes
+    int32_t token = 0;
+    int32_t seen = 0;
+    uint32_t firstDigit = kNoOutputIndex;
+    for (uint32_t i = at + 1; i < end; ++i) {
+        const uint16_t u = o[i];
+        if (isGroupingSeparator(s, i)) continue;
+        if (!isDigitUnit(u)) {
+            o[to++] = u;
+            continue;
+        }
+        const uint32_t placeholder = nextIntegerPlaceholder(s.format, token);
+        const uint16_t shown = ++seen == k ? uint16_t('1') : placeholderFill(placeholder);
+        if (shown == 0) continue;
+        if (isDigitUnit(shown) && firstDigit == kNoOutputIndex) firstDigit = to;
+        o[to++] = shown;
+    }
+    std::memmove(o + to, o + end, sizeof(uint16_t) * (s.out - end));
+    s.out -= end - to;
+    w.firstDigit = firstDigit;
+    w.fillEnd = kNoOutputIndex;
+    if (w.intEnd != kNoOutputIndex) w.intEnd = to;
+    if (w.grouped) groupThousands(s, to);
+    return true;
+}
+
 // A carry out of the first digit of a scientific mantissa: "9.99" became "10.00".  The exponent
 // is a multiple of k and the mantissa keeps 1 to k integer digits, so while the new "1" makes no
 // more than k of them the text simply grows (9.995 in "##0.0E+0" is "10.0E+0").  When it makes
-// k + 1, the k digits after the "1" go, with the separators among them, and the exponent goes up
-// by k: 999.96 in "##0.0E+0" is "1.0E+3", 9.996 in "0.00E+00" is "1.00E+01".
+// k + 1, the mantissa is 1 and the exponent goes up by k: 999.96 in "##0.0E+0" is "1.0E+3",
+// 9.996 in "0.00E+00" is "1.00E+01".
 bool renormalise(FormatState &s, uint32_t at) {
     const int32_t k = scientificGroup(s.format.intPlaceholders);
     if (s.digits.intDigitCount < k) return false;
+    for (int32_t j = 0; j < k; ++j) raiseExponent(s);
+    if (rewriteMantissa(s, at, k)) return true;
+    // Otherwise the k digits after the "1" go, with whatever stands among them.
     uint16_t *o = s.req.output;
     uint32_t end = at + 1;  // one past the k-th digit after the "1"
     for (int32_t digits = 0; digits < k && end < s.out; ++end) digits += isDigitUnit(o[end]);
     std::memmove(o + at + 1, o + end, sizeof(uint16_t) * (s.out - end));
     s.out -= end - (at + 1);
-    for (int32_t j = 0; j < k; ++j) raiseExponent(s);
     return true;
 }
 
-}  // namespace
+// The carry reached the last placeholder that showed its fill: a "0" or a blank becomes the
+// "1", where a "#" stood a "1" is put in.
+void carryIntoFill(FormatState &s) {
+    TokenWalk &w = s.walk;
+    uint32_t at = w.fillEnd;
+    if (w.lastFill != 0 && at > w.start) {
+        s.req.output[--at] = '1';
+        if (w.grouped && at < w.groupStart) regroupLead(s, at);
+        return;
+    }
+    insertOutputUnit(s, at, '1');
+    if (w.grouped && at <= w.groupStart) regroupLead(s, at);
+}
 
-void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
-    if (nextDigit <= kLastRoundedDown) return;
+// The carry of a rounding up.  Kept out of line: it runs for few values, and the token walk
+// that calls it stays the tight loop it is without it.
+[[gnu::noinline]] void carryOutput(FormatState &s, CarryRoom room) {
+    TokenWalk &w = s.walk;
+    // The exponent token rounds a mantissa of which nothing was shown: it rounds up to the next
+    // power of ten, which shows no digit either, only its exponent (the items '0' E+ 0 show
+    // 906.882 as "0E+03", as they show 1000).
+    if (room == CarryRoom::kGrow && w.firstDigit == kNoOutputIndex && w.intEnd == kNoOutputIndex) {
+        raiseExponent(s);
+        return;
+    }
     uint16_t *o = s.req.output;
     const uint16_t decimalSep = uint8_t(s.settings.decimalSep);
     const uint16_t thousandSep = uint8_t(s.settings.thousandSep);
-    const int64_t start = s.walk.start;
+    const int64_t start = w.start;
     int64_t i = int64_t(s.out) - 1;
     for (; i >= start; --i) {
+        if (reachesFill(w, i)) {
+            carryIntoFill(s);
+            return;
+        }
         const uint16_t u = o[i];
-        if (isTextInFront(s.walk, uint32_t(i))) break;
+        if (isAfterFill(w, uint32_t(i))) continue;
+        if (isTextInFront(w, uint32_t(i))) break;
         if (u == '9') {
             o[i] = '0';
             continue;
@@ -81,25 +195,34 @@ void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
         // separators that the grouping put in (a literal of the same unit in front of the
         // number or in its fraction is text), and literal text inside the integer part.
         if (u == decimalSep) continue;
-        if (s.walk.grouped && u == thousandSep && i > int64_t(s.walk.groupStart) &&
-            uint32_t(i) < s.walk.intEnd)
+        if (w.grouped && u == thousandSep && i > int64_t(w.groupStart) && uint32_t(i) < w.intEnd)
             continue;
-        if (!isDigitUnit(u) && isInsideIntegerPart(s.walk, uint32_t(i))) continue;
+        if (!isDigitUnit(u) && isInsideIntegerPart(w, uint32_t(i))) continue;
         break;
     }
-    if (i >= start && isDigitUnit(o[i]) && !isTextInFront(s.walk, uint32_t(i))) {
+    if (i < start && reachesFill(w, i)) {
+        carryIntoFill(s);
+        return;
+    }
+    if (i >= start && isDigitUnit(o[i]) && !isTextInFront(w, uint32_t(i))) {
         ++o[i];
         return;
     }
     // Carried out of the number: a "1" after the text in front of it, or at the very front.
-    const uint32_t at = i >= start ? uint32_t(i + 1) : s.walk.start;
+    const uint32_t at = i >= start ? uint32_t(i + 1) : w.start;
     insertOutputUnit(s, at, '1');
     // In front of the number's first digit (a sign or text may stand there) the mantissa of
     // scientific layout has a new first digit.
-    const bool outOfFirstDigit = i < start || uint32_t(i) < s.walk.firstDigit;
+    const bool outOfFirstDigit = i < start || uint32_t(i) < w.firstDigit;
     if (outOfFirstDigit && room == CarryRoom::kByLayout && isScientific(s) && renormalise(s, at))
         return;
-    if (s.walk.grouped && at <= s.walk.groupStart) regroupLead(s, at);
+    if (w.grouped && at <= w.groupStart) regroupLead(s, at);
+}
+
+}  // namespace
+
+void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
+    if (nextDigit > kLastRoundedDown) carryOutput(s, room);
 }
 
 void raiseExponent(FormatState &s) {

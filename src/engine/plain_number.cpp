@@ -141,7 +141,7 @@ bool writePlainNumber(FormatState &s) {
         const uint16_t fill = placeholderFill(tokens[i]);
         if (fill == '0' && w.firstDigit == kNoOutputIndex) w.firstDigit = n;
         if (fill) o[n++] = fill;
-        if (fill == ' ') w.blankFillEnd = n;
+        markFill(w, n, fill);
         --fills;
     }
     // The text before the digits holds a digit when the text in front has one or a "0" fill

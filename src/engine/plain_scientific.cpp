@@ -64,7 +64,7 @@ bool writePlainScientific(FormatState &s) {
         const uint16_t fill = placeholderFill(tokens[i]);
         if (fill == '0' && w.firstDigit == kNoOutputIndex) w.firstDigit = n;
         if (fill) o[n++] = fill;
-        if (fill == ' ') w.blankFillEnd = n;
+        markFill(w, n, fill);
     }
     if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
     for (int32_t k = 0; k < intDigits; ++k) o[n++] = t[k];

@@ -11,6 +11,7 @@
 #endif
 
 #include "digit_steps.h"
+#include "host/host_services.h"
 
 namespace qv {
 
@@ -57,6 +58,12 @@ ShownDigits shownDigits(const char *generated, int32_t decimalPosition) {
     d.decimalPosition = decimalPosition;
     roundShownDigits(d, kShownSignificantDigits);
     return d;
+}
+
+ShownDigits shownDigitsOf(double value) {
+    int32_t decimalPosition = 0, negative = 0;
+    const char *generated = UTecvt(value, kGeneratedDigits, &decimalPosition, &negative);
+    return shownDigits(generated, decimalPosition);
 }
 
 void roundShownDigits(ShownDigits &d, int32_t keep) {

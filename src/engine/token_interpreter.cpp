@@ -59,7 +59,7 @@ void writeIntegerPlaceholder(FormatState &s, uint16_t fill) {
     if (w.intDigitsLeft < w.intPlaceholdersLeft || w.intDigitsLeft <= 0 || blankForZero) {
         if (fill == '0') markFirstDigit(s);
         if (fill) putUnit(s, fill);
-        if (fill == ' ') w.blankFillEnd = s.out;
+        markFill(w, s.out, fill);
     } else {
         copyIntegerDigit(s);
     }
@@ -169,6 +169,7 @@ void writeCurrency(FormatState &s) {
     BoundedOutput o = walkOutput(s);
     o.putBytes(s.settings.currency, kCurrencyBytes);
     s.out = o.count;
+    s.walk.currencyEnd = s.out;
 }
 
 // "E", its sign and the exponent digits beyond the placeholders.  Without fraction placeholders
@@ -244,7 +245,10 @@ void startWalk(FormatState &s) {
     w.limit = writeBound(s.req.capacity);
     w.groupStart = s.out;
     w.firstDigit = kNoOutputIndex;
-    w.blankFillEnd = s.out;
+    w.groupEnd = s.out;
+    w.fillEnd = kNoOutputIndex;
+    w.lastFill = 0;
+    w.currencyEnd = kNoOutputIndex;
     w.intEnd = kNoOutputIndex;
     w.inInteger = true;
     w.inExponent = false;

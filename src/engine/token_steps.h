@@ -42,8 +42,17 @@ inline void putUnit(FormatState &s, uint16_t unit) {
 // last unit falls off instead of the text growing.
 void insertOutputUnit(FormatState &s, uint32_t at, uint16_t unit);
 
-// Groups the digits from the first digit of the output to its end by three from the right.
-void groupThousands(FormatState &s);
+// Notes that an integer placeholder showed its fill (written up to output index `end`): a carry
+// out of the digits after it makes that placeholder show the carried digit.
+inline void markFill(TokenWalk &w, uint32_t end, uint16_t fill) {
+    w.fillEnd = end;
+    w.lastFill = fill;
+}
+
+// Groups the number's digits, from its first digit to output index `end`, by three from the
+// right; the units from `end` on move behind the separators.
+void groupThousands(FormatState &s, uint32_t end);
+inline void groupThousands(FormatState &s) { groupThousands(s, s.out); }
 
 // How a carry out of the first digit is made room for.
 enum class CarryRoom {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """qvsheet against hostile workbooks, written here: cells far apart, styles of unused codes,
 damage after a sheet's cells, links planted in the --all-sheets folder, huge attributes,
-references and encodings it must name, texts the engine cuts, texts as long as a cell holds.
+references and encodings it must name, texts the engine cuts, texts as long as a cell holds,
+values that round up beside the values they round to.
 Every case at one thread and at several.  Usage: qvsheet_hostile.py QVSHEET"""
 import os
 import re
@@ -252,6 +253,26 @@ note = save("note.xlsx", book([("S", sheet([(1, [shared("A1", 0, 1), inline("B1"
 for args in THREADS:
     expect("32,767 characters " + args[1], (0, "Note: %s,Note: %s\n" % (longest, longest), ""),
            run(args, note))
+
+# --- a value that rounds up shows the text of the value it rounds to ---------------------------
+CARRIES = [  # code, value, the value it rounds to, text
+    ('#"x"#0.0E+0', "999.96", "1000", "x1.0E+3"),
+    ("??0.0E+0", "999.96", "1000", "  1.0E+3"),
+    ("0?,?0.000", "99.99999", "100", "0,100.000"),
+    ("??0", "9.5", "10", " 10"),
+    ('#"x"0', "9.5", "10", "1x0"),
+]
+carries = save("carries.xlsx", book([("S", sheet([
+    (row, [number("A%d" % row, value, row), number("B%d" % row, rounded, row)])
+    for row, (_, value, rounded, _) in enumerate(CARRIES, 1)]))],
+    styles({164 + i: c[0] for i, c in enumerate(CARRIES)},
+           [0] + [164 + i for i in range(len(CARRIES))])))
+for rules in ([], ["--engine-rules"]):
+    for args in THREADS:
+        wanted = "".join('"%s","%s"\n' % (t, t) if "," in t else "%s,%s\n" % (t, t)
+                         for _, _, _, t in CARRIES)
+        expect("carries %s %s" % (" ".join(rules), args[1]), (0, wanted, ""),
+               run(rules + args, carries))
 
 shutil.rmtree(TMP)
 if failures:

@@ -171,6 +171,21 @@ TEST(Fraction, SpreadsheetDisplayReadsTheLayoutAroundTheToken) {
               "180/120");
 }
 
+// The spreadsheet's display rounds a value to its 15 significant digits alike in fractions and
+// in numbers, an exact tie at the 16th digit up in both.
+TEST(Fraction, SpreadsheetDisplayRoundsAsNumbersDo) {
+    Formatter f;
+    const qvtest::Call call = spreadsheetDisplay();
+    for (const double v : {100000000000000.5, 100000000000001.5, 999999999999999.5}) {
+        const std::string number = f.format({T(FMT_TOKEN_DIGIT_ZERO)}, v, call).text;
+        const std::string fraction = f.format({T(kBest2)}, v, call).text;
+        EXPECT_EQ(fraction.substr(0, number.size()), number) << v;
+        EXPECT_EQ(fraction.find_first_not_of(' ', number.size()), std::string::npos) << v;
+    }
+    EXPECT_EQ(f.format({T(FMT_TOKEN_DIGIT_ZERO)}, 100000000000000.5, call).text,
+              "100000000000001");
+}
+
 // One compiled record serves both rule sets: the bit changes the run, not the cached record.
 TEST(Fraction, BothRuleSetsShareACachedRecord) {
     Formatter f;

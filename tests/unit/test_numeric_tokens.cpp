@@ -109,7 +109,7 @@ TEST(NumericTokens, RoundingCarries) {
 }
 
 // A carry steps over literal text inside the integer part as over the grouping's separators;
-// text in front of the number and the blanks of "?" placeholders still end it.
+// text in front of the number still ends it, and the blank of a "?" takes the carried digit.
 TEST(NumericTokens, CarryStepsOverLiteralsInTheIntegerPart) {
     Formatter f;
     const std::vector<Piece> spaced = {T(H), L(" "), T(H), T(H), T(Z)};     // # ##0
@@ -126,8 +126,8 @@ TEST(NumericTokens, CarryStepsOverLiteralsInTheIntegerPart) {
         {{T(Z), L(" x"), T(P), T(Z)}, 9.96, "10 x.0"},  // up to the decimal separator
         {{T(Z), L(" "), T(Z), T(Z), T(Z), T(P), T(Z), T(Z)}, 9999.999, "10 000.00"},
         {{L("$"), T(Z), L(" "), T(Z)}, 99.5, "$10 0"},
-        {tokens({Q, Q, Z}), 9.5, "  10"},  // blank fills are not literals inside the number
-        {tokens({Z, Q, Z}), 9.5, "0 10"},
+        {tokens({Q, Q, Z}), 9.5, " 10"},  // the blank the carry reaches shows its digit
+        {tokens({Z, Q, Z}), 9.5, "010"},
         {{T(Z), T(P), T(Z), L("x"), T(Z)}, 0.996, "0.9x10"},  // the fraction is not stepped
     });
 }

@@ -102,12 +102,12 @@ def limited(mib):
 
 if plain:
     for args in THREADS:
-        for mib in (20, 60, 80):  # wherever the memory ends: the reader, a thread, a formatter
+        for mib in (14, 60, 80):  # wherever the memory ends: the reader, a thread, a formatter
             rc, out, err = run(args, texts, stdout=subprocess.DEVNULL, limit=limited(mib))
             named = err.startswith("qvsheet: %s: %s" % (texts, S)) and (
                 "out of memory" in err or "cannot start a thread" in err)
             expect("out of memory at %d MiB %s" % (mib, args[1]),
-                   (2, True) if mib == 20 or rc != 0 else (0, False), (rc, named))
+                   (2, True) if mib == 14 or rc != 0 else (0, False), (rc, named))
 
 # --- styles: unused codes cost no compiling; too many codes are refused -------------------------
 def many_formats(count, code=lambda i: '#,##0.00"u%d";[Red](#,##0.00);"zero";"t"@"x"' % i):

@@ -38,11 +38,14 @@ struct SheetReadOptions {
     bool keepStoredText = false;  // --raw: the stored digits of numbers travel with them
     unsigned threads = 1;         // parsers: more than one reads the sheet in runs of rows
     size_t runBytes = kRunBytes;  // a run is cut at the first row start from this many bytes on
+    // The whole sheet through one expat parser as it inflates, instead of in runs of rows.
+    bool oneParser = false;
 };
 
 // Reads the sheet; false with a message that names the part and, for a cell, its reference, or
-// with an empty message when the sink's output failed.  With one thread the sheet is parsed as
-// it inflates, by one parser; with more, see segmented_reader.h.
+// with an empty message when the sink's output failed.  The sheet is read in runs of rows (see
+// segmented_reader.h), on the caller's thread when there is one, or by one parser as it
+// inflates (options.oneParser).
 bool readSheet(const Archive &archive, const SheetEntry &sheet, const Workbook &book,
                const SheetReadOptions &options, BatchSink &sink, std::string &message);
 

@@ -17,8 +17,6 @@ const char *localName(const char *name) {
     return colon ? colon + 1 : name;
 }
 
-constexpr int kMaxLocalAttributes = 64;
-
 }  // namespace
 
 // What expat's callbacks reach: the handler, the depth, and the attributes with local names.

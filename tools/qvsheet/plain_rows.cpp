@@ -1,5 +1,6 @@
 #include "plain_rows.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -7,105 +8,93 @@ namespace qvsheet {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What each byte may be, in bits: the classes below are tested with one load.
+enum : uint8_t {
+    kSpace = 1,      // white space between a tag's parts
+    kNameStart = 2,  // a name's first byte: ASCII letters and '_' (a name that starts with a
+                     // colon is declined: expat's rules for it are not worth copying)
+    kName = 4,       // a name's other bytes
+    kValue = 8,      // an attribute value's: printable ASCII without references or '<'; tabs
+                     // and line breaks are declined because expat hands them on as spaces
+    kText = 16,      // character data's: printable ASCII without references or '<', tabs and
+                     // line feeds; ']' is declined so that no "]]>" (a fault outside CDATA)
+                     // needs looking for, and a carriage return because expat hands it on as
+                     // a line feed
+};
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+struct ByteClasses {
+    uint8_t of[256] = {};
+    constexpr ByteClasses() {
+        of[int(' ')] = of[int('\t')] = of[int('\r')] = of[int('\n')] = kSpace;
+        for (int c = 0x20; c < 0x7F; ++c)
+            if (c != '<' && c != '&') of[c] |= kValue | (c != ']' ? kText : 0);
+        of[int('\t')] |= kText;
+        of[int('\n')] |= kText;
+        for (int c = 0; c < 26; ++c) {
+            of['a' + c] |= kNameStart | kName;
+            of['A' + c] |= kNameStart | kName;
+        }
+        for (int c = '0'; c <= '9'; ++c) of[c] |= kName;
+        of[int('_')] |= kNameStart | kName;
+        of[int('-')] |= kName;
+        of[int('.')] |= kName;
+        of[int(':')] |= kName;
+    }
+};
+constexpr ByteClasses kClasses;
 
-// A name's first byte (a name that starts with a colon is declined: expat's rules for it are
-// not worth copying) and its other bytes, within ASCII.
-bool startsName(char c) { return isLetter(c) || c == '_'; }
-bool inName(char c) {
-    return isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
-}
-
-// An attribute value's bytes: printable ASCII without references or '<'.  Tabs and line breaks
-// are declined because expat hands them on as spaces.
-bool inValue(char c) { return c >= 0x20 && c < 0x7F && c != '<' && c != '&'; }
-
-// Character data: printable ASCII, tabs and line feeds, without references or '<'; ']' is
-// declined so that no "]]>" (a fault outside CDATA) needs looking for, and a carriage return
-// because expat hands it on as a line feed.
-bool inText(char c) {
-    return (c >= 0x20 && c < 0x7F && c != '<' && c != '&' && c != ']') || c == '\t' || c == '\n';
-}
-
-const char *localName(const char *name) {
-    const char *colon = std::strrchr(name, ':');
-    return colon ? colon + 1 : name;
-}
+inline bool is(char c, uint8_t classes) { return kClasses.of[uint8_t(c)] & classes; }
 
 struct Span {
-    const char *data;
+    char *data;
     size_t size;
     bool operator==(const Span &o) const {
         return size == o.size && std::memcmp(data, o.data, size) == 0;
     }
 };
 
-const char *scanName(const char *p, const char *end) {
-    if (p >= end || !startsName(*p)) return nullptr;
-    for (++p; p < end && inName(*p);) ++p;
+// The end of the name at p (nullptr when none starts there), and in `local` where its local
+// part starts (after the last colon).
+char *scanName(char *p, const char *end, char *&local) {
+    if (p >= end || !is(*p, kNameStart)) return nullptr;
+    local = p;
+    for (++p; p < end && is(*p, kName); ++p)
+        if (*p == ':') local = p + 1;
     return p;
 }
 
-const char *skipSpace(const char *p, const char *end) {
-    while (p < end && isSpace(*p)) ++p;
+char *skipSpace(char *p, const char *end) {
+    while (p < end && is(*p, kSpace)) ++p;
     return p;
 }
-
-// A tag's names and values, each with a 0 byte, and the attribute list the handler takes.
-class TagText {
-public:
-    void set(Span name, const Span *attributes, int count) {
-        size_t bytes = name.size + 1;
-        for (int i = 0; i < 2 * count; ++i) bytes += attributes[i].size + 1;
-        text_.resize(bytes);
-        char *out = &text_[0];
-        auto put = [&out](Span s) {
-            const char *at = out;
-            std::memcpy(out, s.data, s.size);
-            out[s.size] = 0;
-            out += s.size + 1;
-            return at;
-        };
-        name_ = localName(put(name));
-        for (int i = 0; i < count; ++i) {
-            list_[2 * i] = localName(put(attributes[2 * i]));
-            list_[2 * i + 1] = put(attributes[2 * i + 1]);
-        }
-        list_[2 * count] = nullptr;
-    }
-    const char *name() const { return name_; }
-    const char **attributes() { return list_; }
-
-private:
-    std::string text_;
-    const char *name_ = nullptr;
-    const char *list_[2 * kMaxLocalAttributes + 2];
-};
 
 }  // namespace
 
 bool readPlainRows(const char *data, size_t size, int depth, XmlHandler &handler) {
-    const char *p = data, *end = data + size;
+    // A copy in which each name and value gets its 0 byte in place, after it is read: the byte
+    // there (a space, '=', '>', '/' or the closing quote) is not needed again.  The bytes
+    // themselves stay as they are, for expat when this declines.
+    std::string copy(data, size);
+    char *p = &copy[0], *end = p + size;
     // The elements open inside the run, innermost last; the run's own element is one more.
     Span open[kMaxDepth];
     int opened = 0;
     const int room = kMaxDepth - depth - 1;
-    TagText tag;
-    Span attributes[2 * kMaxLocalAttributes];
+    Span names[kMaxLocalAttributes];
+    const char *attributes[2 * kMaxLocalAttributes + 2];
     auto stopped = [&handler] { return handler.failed() || handler.finished(); };
     while (p < end) {
         if (*p != '<') {
             const char *text = p;
-            while (p < end && inText(*p)) ++p;
+            while (p < end && is(*p, kText)) ++p;
             if (p < end && *p != '<') return false;
             handler.text(text, int(p - text));
             if (handler.failed()) return false;
             continue;
         }
+        char *local;
         if (++p < end && *p == '/') {
-            const char *name = p + 1, *nameEnd = scanName(name, end);
+            char *name = p + 1, *nameEnd = scanName(name, end, local);
             if (!nameEnd) return false;
             p = skipSpace(nameEnd, end);
             if (p >= end || *p != '>') return false;
@@ -113,13 +102,14 @@ bool readPlainRows(const char *data, size_t size, int depth, XmlHandler &handler
             Span s{name, size_t(nameEnd - name)};
             if (opened == 0 || !(open[opened - 1] == s)) return false;
             --opened;
-            tag.set(s, nullptr, 0);
-            handler.end(tag.name());
+            *nameEnd = 0;
+            handler.end(local);
             if (stopped()) return false;
             continue;
         }
-        const char *name = p, *nameEnd = scanName(name, end);
+        char *name = p, *nameEnd = scanName(name, end, local);
         if (!nameEnd) return false;
+        Span s{name, size_t(nameEnd - name)};
         p = nameEnd;
         int count = 0;
         bool empty = false;
@@ -138,30 +128,34 @@ bool readPlainRows(const char *data, size_t size, int depth, XmlHandler &handler
                 break;
             }
             // An attribute is preceded by white space, after the name and after a value.
-            const char *attribute = p, *attributeEnd = scanName(p, end);
+            char *attributeLocal, *attribute = p, *attributeEnd = scanName(p, end, attributeLocal);
             if (p == before || !attributeEnd || count == kMaxLocalAttributes) return false;
             p = skipSpace(attributeEnd, end);
             if (p >= end || *p != '=') return false;
             p = skipSpace(p + 1, end);
             if (p >= end || (*p != '"' && *p != '\'')) return false;
-            const char quote = *p++, *value = p;
-            while (p < end && *p != quote && inValue(*p)) ++p;
+            const char quote = *p++;
+            char *value = p;
+            while (p < end && *p != quote && is(*p, kValue)) ++p;
             if (p >= end || *p != quote) return false;
             Span a{attribute, size_t(attributeEnd - attribute)};
             for (int i = 0; i < count; ++i)
-                if (attributes[2 * i] == a) return false;  // expat's fault: a duplicate
-            attributes[2 * count] = a;
-            attributes[2 * count + 1] = Span{value, size_t(p - value)};
+                if (names[i] == a) return false;  // expat's fault: a duplicate
+            names[count] = a;
+            attributes[2 * count] = attributeLocal;
+            attributes[2 * count + 1] = value;
+            *p++ = 0;  // the closing quote
             ++count;
-            ++p;
         }
         if (opened >= room) return false;  // expat's fault: too deep
-        Span s{name, size_t(nameEnd - name)};
-        tag.set(s, attributes, count);
-        handler.start(tag.name(), tag.attributes());
+        // Every name was compared while its bytes were whole; now they end in place.
+        for (int i = 0; i < count; ++i) names[i].data[names[i].size] = 0;
+        attributes[2 * count] = nullptr;
+        *nameEnd = 0;  // end tags compare the name's bytes alone
+        handler.start(local, attributes);
         if (stopped()) return false;
         if (empty) {
-            handler.end(tag.name());
+            handler.end(local);
             if (stopped()) return false;
         } else {
             open[opened++] = s;

@@ -157,6 +157,19 @@ for args in THREADS:
         expect("a wrong checksum after the cells %s %s" % (more, args[1]),
                refused(stored, S + ": damaged: CRC error")[::2], run(args + more, stored)[::2])
 
+# A deflated sheet whose checksum is not its bytes': the directory's and the local header's.
+deflated = save("deflated.xlsx", book([("S", sheet([(i, [number("A%d" % i, str(i), 1)])
+                                                  for i in range(1, 3000)]))], STYLED))
+with zipfile.ZipFile(deflated) as z:
+    crc = z.getinfo("xl/worksheets/sheet1.xml").CRC.to_bytes(4, "little")
+with open(deflated, "rb") as h:
+    data = h.read()
+with open(deflated, "wb") as h:
+    h.write(data.replace(crc, (int.from_bytes(crc, "little") ^ 1).to_bytes(4, "little")))
+for args in THREADS:
+    expect("a deflated sheet's wrong checksum " + args[1],
+           refused(deflated, S + ": damaged: CRC error")[::2], run(args, deflated)[::2])
+
 # --- --all-sheets: links planted in the folder are replaced, never followed ---------------------
 small = save("small.xlsx", book([("S", sheet([(1, [number("A1", "1"), number("B1", "2")]),
                                              (2, [number("A2", "3"), number("B2", "4")])]))]))

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <condition_variable>
 #include <deque>
@@ -37,16 +38,58 @@ std::string tooLarge(uint64_t limit) {
            " bytes (a zip bomb, or a larger --max-part-size is needed)";
 }
 
+// Compressed bytes read at a time from a deflated part: zlib's inflate keeps to its fast loop
+// while input and output are both long.
+constexpr size_t kRawChunkBytes = 256 * 1024;
+
+// The message of libzip's own reading of the part, which the faster reading below falls back on
+// when it finds a fault (empty when libzip reads the part to its end without one).
+std::string libzipFault(zip_t *zip, zip_uint64_t index, uint64_t maxBytes) {
+    zip_file_t *file = zip_fopen_index(zip, index, 0);
+    if (!file) return std::string("damaged: ") + zip_strerror(zip);
+    std::vector<char> buffer(kChunkBytes);
+    std::string message;
+    for (uint64_t total = 0;;) {
+        zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        if (n < 0) message = std::string("damaged: ") + zip_file_strerror(file);
+        if (n <= 0) break;
+        total += uint64_t(n);
+        if (total > maxBytes) {
+            message = tooLarge(maxBytes);
+            break;
+        }
+    }
+    zip_fclose(file);
+    return message;
+}
+
 // One part's inflation: the chunks in order to `take`, which returns false to stop; false with
 // `message` when the data is damaged or inflates past the bound (`message` stays empty when
-// `take` stopped).
+// `take` stopped).  A deflated part (`raw`, its compressed bytes, with the checksum and size
+// its directory declares) is inflated here in larger pieces than libzip reads, and its checksum
+// computed as it goes; any other part is read through libzip.
 struct Inflation {
     zip_file_t *file;
     uint64_t maxBytes;
     std::string message;
+    bool raw = false;
+    uint32_t crc = 0;
+    zip_t *zip = nullptr;  // for a fault's message, with the part's index
+    zip_uint64_t index = 0;
 
     template <typename Take>
     bool run(Take take, std::vector<char> &buffer) {
+        return raw ? inflateRaw(take, buffer) : readThroughLibzip(take, buffer);
+    }
+    template <typename Take>
+    bool run(Take take) {
+        std::vector<char> buffer(kChunkBytes);
+        return run([&take](std::vector<char> &b, size_t n) { return take(b.data(), n); }, buffer);
+    }
+
+private:
+    template <typename Take>
+    bool readThroughLibzip(Take &take, std::vector<char> &buffer) {
         uint64_t total = 0;
         for (;;) {
             zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
@@ -63,10 +106,60 @@ struct Inflation {
             if (!take(buffer, size_t(n))) return false;
         }
     }
+
+    // A fault found here: libzip's reading says what it is.  All the bytes were handed on when
+    // only the checksum failed; should libzip find no fault there, the part read well.
+    bool fault(bool allHandedOn) {
+        message = libzipFault(zip, index, maxBytes);
+        if (!message.empty()) return false;
+        if (allHandedOn) return true;
+        message = "damaged: Compressed data invalid";
+        return false;
+    }
+
     template <typename Take>
-    bool run(Take take) {
-        std::vector<char> buffer(kChunkBytes);
-        return run([&take](std::vector<char> &b, size_t n) { return take(b.data(), n); }, buffer);
+    bool inflateRaw(Take &take, std::vector<char> &buffer) {
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+        std::vector<char> in(kRawChunkBytes);
+        uint64_t total = 0;
+        uLong sum = crc32(0, nullptr, 0);
+        bool inputEnded = false, ended = false, ok = true, damaged = false;
+        while (ok && !ended) {
+            if (z.avail_in == 0 && !inputEnded) {
+                zip_int64_t n = zip_fread(file, in.data(), in.size());
+                if (n < 0) {
+                    damaged = true;
+                    break;
+                }
+                inputEnded = n == 0;
+                z.next_in = reinterpret_cast<Bytef *>(in.data());
+                z.avail_in = uInt(n);
+            }
+            z.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            z.avail_out = uInt(buffer.size());
+            int r = inflate(&z, Z_NO_FLUSH);
+            size_t got = buffer.size() - z.avail_out;
+            ended = r == Z_STREAM_END;
+            // Out of input with no output: the stream is cut short.
+            if ((r != Z_OK && !ended && r != Z_BUF_ERROR) || (!got && !ended && inputEnded)) {
+                damaged = true;
+                break;
+            }
+            if (!got) continue;
+            total += got;
+            if (total > maxBytes) {
+                message = tooLarge(maxBytes);
+                ok = false;
+                break;
+            }
+            sum = crc32(sum, reinterpret_cast<const Bytef *>(buffer.data()), uInt(got));
+            ok = take(buffer, got);
+        }
+        inflateEnd(&z);
+        if (damaged) return fault(false);
+        if (!ok) return false;
+        return sum == crc || fault(true);
     }
 };
 
@@ -204,17 +297,23 @@ bool Archive::read(const std::string &part, ByteSink &sink, std::string &message
         return false;
     }
     zip_stat_t st;
+    zip_stat_init(&st);  // nothing known when the stat fails
     if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
         st.size > maxPartBytes_) {
         message = tooLarge(maxPartBytes_);
         return false;
     }
-    zip_file_t *file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+    // A deflated part, not encrypted, with its checksum known, is inflated here.
+    const zip_uint64_t known = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+    bool raw = (st.valid & known) == known && st.comp_method == ZIP_CM_DEFLATE &&
+               st.encryption_method == ZIP_EM_NONE;
+    zip_file_t *file =
+        zip_fopen_index(zip_, zip_uint64_t(index), raw ? ZIP_FL_COMPRESSED : zip_flags_t(0));
     if (!file) {
         message = std::string("cannot be opened: ") + zip_strerror(zip_);
         return false;
     }
-    Inflation inflation{file, maxPartBytes_, {}};
+    Inflation inflation{file, maxPartBytes_, {}, raw, st.crc, zip_, zip_uint64_t(index)};
     bool ok = (st.valid & ZIP_STAT_SIZE) && st.size >= kReadAheadBytes
                   ? inflateAhead(inflation, sink)
                   : inflation.run(

@@ -1,6 +1,7 @@
 #include "archive.h"
 
 #include <sys/stat.h>
+#include <libdeflate.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -123,7 +124,7 @@ private:
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
         std::vector<char> in(kRawChunkBytes);
         uint64_t total = 0;
-        uLong sum = crc32(0, nullptr, 0);
+        uint32_t sum = 0;
         bool inputEnded = false, ended = false, ok = true, damaged = false;
         while (ok && !ended) {
             if (z.avail_in == 0 && !inputEnded) {
@@ -153,7 +154,9 @@ private:
                 ok = false;
                 break;
             }
-            sum = crc32(sum, reinterpret_cast<const Bytef *>(buffer.data()), uInt(got));
+            // libdeflate's checksum, with the processor's carry-less multiply, takes a third
+            // of zlib's time on the inflating thread, which bounds the read.
+            sum = libdeflate_crc32(sum, buffer.data(), got);
             ok = take(buffer, got);
         }
         inflateEnd(&z);

@@ -28,9 +28,10 @@ protected:
     ~BatchSink() = default;
 };
 
-// A sheet read on several threads is cut into runs of rows of about this many bytes: enough
-// that a run's parser costs little to start, few enough that a thread has several in flight.
-constexpr size_t kRunBytes = 1u << 20;
+// A sheet is cut into runs of rows of about this many bytes: enough that a run's parser costs
+// little to start, few enough that the last runs (parsed after the sheet has inflated) and the
+// runs in flight (a few a thread) stay small.
+constexpr size_t kRunBytes = 1u << 18;
 
 struct SheetReadOptions {
     bool haveRange = false;

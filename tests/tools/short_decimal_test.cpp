@@ -10,6 +10,8 @@
 
 #include "short_decimal.h"
 
+#if __SIZEOF_POINTER__ == 8  // the reader declines everything elsewhere (see short_decimal.h)
+
 namespace {
 
 // Whether the reader gives from_chars' double (when it reads the text at all).
@@ -71,3 +73,5 @@ TEST(ShortDecimal, RandomDigitsNearItsBoundsAgree) {
 }
 
 }  // namespace
+
+#endif

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <libdeflate.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <condition_variable>
 #include <deque>
@@ -12,6 +11,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "raw_inflater.h"
 
 namespace qvsheet {
 
@@ -120,48 +121,37 @@ private:
 
     template <typename Take>
     bool inflateRaw(Take &take, std::vector<char> &buffer) {
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
+        RawInflater inflater;
         std::vector<char> in(kRawChunkBytes);
         uint64_t total = 0;
         uint32_t sum = 0;
-        bool inputEnded = false, ended = false, ok = true, damaged = false;
-        while (ok && !ended) {
-            if (z.avail_in == 0 && !inputEnded) {
+        bool inputEnded = false;
+        for (RawInflater::Step step = RawInflater::Step::More; step != RawInflater::Step::End;) {
+            if (inflater.wantsInput() && !inputEnded) {
                 zip_int64_t n = zip_fread(file, in.data(), in.size());
-                if (n < 0) {
-                    damaged = true;
-                    break;
-                }
+                if (n < 0) return fault(false);
                 inputEnded = n == 0;
-                z.next_in = reinterpret_cast<Bytef *>(in.data());
-                z.avail_in = uInt(n);
+                inflater.input(in.data(), size_t(n));
             }
-            z.next_out = reinterpret_cast<Bytef *>(buffer.data());
-            z.avail_out = uInt(buffer.size());
-            int r = inflate(&z, Z_NO_FLUSH);
-            size_t got = buffer.size() - z.avail_out;
-            ended = r == Z_STREAM_END;
+            size_t got;
+            step = inflater.inflateInto(buffer.data(), buffer.size(), &got);
+            // The bytes before a fault go on first, as libzip hands them on.
+            if (got) {
+                total += got;
+                if (total > maxBytes) {
+                    message = tooLarge(maxBytes);
+                    return false;
+                }
+                // libdeflate's checksum, with the processor's carry-less multiply, takes a
+                // third of zlib's time on the inflating thread, which bounds the read.
+                sum = libdeflate_crc32(sum, buffer.data(), got);
+                if (!take(buffer, got)) return false;
+            }
             // Out of input with no output: the stream is cut short.
-            if ((r != Z_OK && !ended && r != Z_BUF_ERROR) || (!got && !ended && inputEnded)) {
-                damaged = true;
-                break;
-            }
-            if (!got) continue;
-            total += got;
-            if (total > maxBytes) {
-                message = tooLarge(maxBytes);
-                ok = false;
-                break;
-            }
-            // libdeflate's checksum, with the processor's carry-less multiply, takes a third
-            // of zlib's time on the inflating thread, which bounds the read.
-            sum = libdeflate_crc32(sum, buffer.data(), got);
-            ok = take(buffer, got);
+            if (step == RawInflater::Step::Fault ||
+                (!got && step != RawInflater::Step::End && inputEnded))
+                return fault(false);
         }
-        inflateEnd(&z);
-        if (damaged) return fault(false);
-        if (!ok) return false;
         return sum == crc || fault(true);
     }
 };

@@ -21,8 +21,10 @@ constexpr int kExactPowersOfTen = 22;
 // written) when the text is not of that form, has more than 19 digits, digits that make more
 // than 2^53, or a larger power.
 inline bool readShortDecimal(const char *begin, const char *end, double *out) {
-#if FLT_EVAL_METHOD != 0
-    // Excess precision would round twice.
+#if FLT_EVAL_METHOD != 0 || __SIZEOF_POINTER__ != 8
+    // Excess precision would round twice.  On i386 std::from_chars itself is not always the
+    // nearest double (5352268096951924e8 comes out an ulp high): the nearest would change what
+    // that target shows, so it keeps from_chars' result.
     (void)begin, (void)end, (void)out;
     return false;
 #else

@@ -48,8 +48,12 @@ inline bool is(char c, uint8_t classes) { return kClasses.of[uint8_t(c)] & class
 struct Span {
     char *data;
     size_t size;
+    // Names are short: compared in place, without a call.
     bool operator==(const Span &o) const {
-        return size == o.size && std::memcmp(data, o.data, size) == 0;
+        if (size != o.size) return false;
+        for (size_t i = 0; i < size; ++i)
+            if (data[i] != o.data[i]) return false;
+        return true;
     }
 };
 

@@ -6,9 +6,10 @@ writes the section "Workbooks as CSV" of docs/performance.md (the rest of the fi
 
 The workbook is written here: 100,000 rows of 10 columns, each column in one of the common
 formats, values drawn from a fixed seed.  Both programs run as whole processes, from start to
-the CSV on disk; the time is the median of the runs and the memory the largest resident set of
-the process and everything it started.  Without `soffice` on the path, LibreOffice is reported
-as not measured and only qvsheet is timed.
+the CSV on disk, qvsheet at its default threads and with --threads 1; the time is the median of
+the runs, the memory the largest resident set of the process and everything it started, and the
+processor time (user and system) the median of the runs.  Without `soffice` on the path,
+LibreOffice is reported as not measured and only qvsheet is timed.
 """
 import datetime
 import os
@@ -26,7 +27,9 @@ import xlsx_writer  # noqa: E402
 
 ROWS = 100000
 SECTION = "## Workbooks as CSV: qvsheet against LibreOffice"
-TARGET_RATIO = 10.0
+TARGET_RATIO = 30.0             # qvsheet at its default threads against LibreOffice
+TARGET_ONE_THREAD_RATIO = 10.0  # qvsheet --threads 1 against LibreOffice
+TARGET_PEAK_MIB = 64.0          # qvsheet's peak memory at its default threads
 # LibreOffice waits for ever when it cannot start (a profile it cannot write, a display it looks
 # for): give up on it rather than hang the benchmark.
 LIBREOFFICE_TIMEOUT = 900
@@ -68,22 +71,25 @@ def write_book(path, rows):
 
 
 def measure(command, runs):
-    """Median and best seconds, and largest resident set (MiB), of whole-process runs.  GNU time reports the
-    memory: a child forked from this script would count the script's own pages as its own."""
-    times, peak = [], 0
+    """Median and best seconds, largest resident set (MiB) and median processor seconds (user and
+    system) of whole-process runs.  GNU time reports the memory: a child forked from this script
+    would count the script's own pages as its own."""
+    times, cpu, peak = [], [], 0
     usage = tempfile.mktemp(suffix=".usage")
     for _ in range(runs):
         start = time.monotonic()
-        p = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", usage] + command,
+        p = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", usage] + command,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                            timeout=LIBREOFFICE_TIMEOUT)
         times.append(time.monotonic() - start)
         if p.returncode != 0:
             raise SystemExit("%s failed (%d): %s" % (command[0], p.returncode, p.stderr.decode()))
         with open(usage) as f:
-            peak = max(peak, int(f.read().split()[-1]) / 1024.0)  # kilobytes
+            kilobytes, user, system = f.read().split()[-3:]
+        peak = max(peak, int(kilobytes) / 1024.0)
+        cpu.append(float(user) + float(system))
         os.remove(usage)
-    return statistics.median(times), peak, min(times)
+    return statistics.median(times), peak, min(times), statistics.median(cpu)
 
 
 def agreement(ours, theirs):
@@ -118,21 +124,32 @@ def section(figures):
                                                  ", ".join(c[0] for c in COLUMNS),
                                                  figures["bytes"] / 1e6))
     lines.append("")
-    lines.append("| program | runs | median time (s) | best (s) | cells per second | peak memory (MiB) |")
-    lines.append("|---|---:|---:|---:|---:|---:|")
-    q = figures["qvsheet"]
-    lines.append("| `qvsheet book.xlsx > book.csv` | %d | %.3f | %.3f | %s | %.1f |"
-                 % (figures["runs"], q[0], q[2], format(int(figures["cells"] / q[0]), ","), q[1]))
+    lines.append("| program | runs | median time (s) | best (s) | cells per second | peak memory (MiB) "
+                 "| processor time (s) |")
+    lines.append("|---|---:|---:|---:|---:|---:|---:|")
+    q, q1 = figures["qvsheet"], figures["qvsheet1"]
+    for name, f in (("`qvsheet book.xlsx > book.csv`", q),
+                    ("`qvsheet --threads 1 book.xlsx > book.csv`", q1)):
+        lines.append("| %s | %d | %.3f | %.3f | %s | %.1f | %.3f |"
+                     % (name, figures["runs"], f[0], f[2], format(int(figures["cells"] / f[0]), ","),
+                        f[1], f[3]))
     lo = figures.get("libreoffice")
     if lo:
-        lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) | %d | %.3f | %.3f | %s | %.1f |"
-                     % (figures["lo_runs"], lo[0], lo[2], format(int(figures["cells"] / lo[0]), ","), lo[1]))
-        ratio = lo[0] / q[0]
+        lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) | %d | %.3f | %.3f | %s "
+                     "| %.1f | %.3f |"
+                     % (figures["lo_runs"], lo[0], lo[2], format(int(figures["cells"] / lo[0]), ","),
+                        lo[1], lo[3]))
+        met = lambda ok: "met" if ok else "not met"  # noqa: E731
+        ratio, ratio1 = lo[0] / q[0], lo[0] / q1[0]
         lines.append("")
         lines.append("**qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by the best "
-                     "runs; target ≥ %.0f×: %s), in %.0f× less memory."
-                     % (ratio, lo[2] / q[2], TARGET_RATIO, "met" if ratio >= TARGET_RATIO else "not met",
-                        lo[1] / q[1]))
+                     "runs; target ≥ %.0f×: %s), in %.0f× less memory (%.1f MiB at most; target "
+                     "≤ %.0f MiB: %s).  With `--threads 1` it is %.1f× faster (target ≥ %.0f×: %s); "
+                     "by processor time, the work one core would do, it is %.1f× (%.3f s against %.3f s)."
+                     % (ratio, lo[2] / q[2], TARGET_RATIO, met(ratio >= TARGET_RATIO), lo[1] / q[1],
+                        q[1], TARGET_PEAK_MIB, met(q[1] <= TARGET_PEAK_MIB), ratio1,
+                        TARGET_ONE_THREAD_RATIO, met(ratio1 >= TARGET_ONE_THREAD_RATIO),
+                        lo[3] / q1[3], q1[3], lo[3]))
         lines.append("")
         lines.append("Cells shown the same by both, by column.  qvsheet's texts are the library's (qvfmt "
                      "shows the same for the same code and value): where they differ, the library's "
@@ -180,6 +197,8 @@ def main():
     with open(ours, "wb") as f:
         subprocess.run([qvsheet, "--lf", book], stdout=f, check=True)
     figures["qvsheet"] = measure(["/bin/sh", "-c", '"$0" --lf "$1" > "$2"', qvsheet, book, ours], runs)
+    figures["qvsheet1"] = measure(["/bin/sh", "-c", '"$0" --threads 1 --lf "$1" > "$2"', qvsheet, book,
+                                   ours], runs)
 
     soffice = shutil.which("soffice")
     if soffice:

@@ -152,6 +152,8 @@ void SheetHandler::startBatch() {
     batch_->sequence = sequence_++;
     batch_->previousRow = lastRow_;
     batch_->firstColumn = o_.haveRange ? o_.range.firstColumn : 1;
+    // A batch fills to kBatchCells: room for them at once spares copying them as it grows.
+    batch_->cells.reserve(kBatchCells);
 }
 
 bool SheetHandler::submit() {

@@ -9,8 +9,8 @@
 // Checked: no crash, leak or undefined behaviour; a read that fails says why (a sheet's names a
 // part); every batch holds rows in increasing order, each with its cells in increasing columns,
 // each text as long as its offsets say and of a kind the header names; the sheet read in runs
-// of rows on two threads (runs of a few bytes, so that small inputs have many) succeeds or fails
-// as the one parser does, with the same cells.
+// of rows, on one thread and on two (runs of a few bytes, so that small inputs have many),
+// succeeds or fails as one expat parser over the whole sheet does, with the same cells.
 #include <zip.h>
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 
 #include "fuzz_support.h"
 #include "qv_sheet.h"
+#include "workbook_session.h"
 
 namespace {
 
@@ -132,6 +133,41 @@ int32_t collect(void *user, const QVSheetRows *rows) {
     return 0;
 }
 
+// The sheet through one expat parser as it inflates (the reader's own entry, which the entry
+// points do not offer), its batches handed to `collect` as the entry points hand them.
+class WholeSheet : public qvsheet::BatchWriter {
+public:
+    explicit WholeSheet(Cells &cells) : cells_(cells) {}
+    bool write(const qvsheet::Batch &batch) override {
+        std::vector<uint32_t> numbers, ends, columns;
+        for (const qvsheet::Row &row : batch.rows) {
+            numbers.push_back(row.number);
+            ends.push_back(row.endCell);
+        }
+        for (const qvsheet::Cell &c : batch.cells) columns.push_back(c.column);
+        QVSheetRows rows{numbers.size(),      numbers.data(),           ends.data(),
+                         columns.size(),      columns.data(),           batch.shownKinds.data(),
+                         batch.output.data(), batch.textOffsets.data(), batch.firstColumn};
+        return collect(&cells_, &rows) == 0;
+    }
+
+private:
+    Cells &cells_;
+};
+
+bool readWhole(const std::vector<char> &file, size_t sheet, Cells &cells) {
+    qvsheet::WorkbookSession session;
+    std::string message;
+    if (!session.openMemory(file.data(), file.size(), kMaxPartBytes, message))
+        qvfuzz::fail("a workbook the entry points open is refused");
+    qvsheet::ReadSettings settings;
+    settings.style.cells = true;
+    settings.read.threads = 1;
+    settings.read.oneParser = true;
+    WholeSheet writer(cells);
+    return session.read(session.book().sheets[sheet], settings, writer, message);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -149,13 +185,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     runs.threads = kFuzzThreads;
     runs.runBytes = kFuzzRunBytes;
     for (size_t sheet = 0; sheet < QVSheetCount(book); ++sheet) {
-        Cells byOne, inRuns;
+        Cells whole, byOne, inRuns;
+        bool wholeRead = readWhole(file, sheet, whole);
         int32_t read = QVSheetRead(book, sheet, &one, collect, &byOne, &error);
         if (read != 0 && !error.part[0]) qvfuzz::fail("a sheet refused without naming its part");
-        int32_t readInRuns = QVSheetRead(book, sheet, &runs, collect, &inRuns, &error);
-        if (readInRuns != read) qvfuzz::fail("read in runs, a sheet's outcome changes");
-        if (read == 0 && inRuns.shown != byOne.shown)
+        if ((read == 0) != wholeRead) qvfuzz::fail("read in runs, a sheet's outcome changes");
+        if (wholeRead && byOne.shown != whole.shown)
             qvfuzz::fail("read in runs, a sheet's cells change");
+        int32_t readInRuns = QVSheetRead(book, sheet, &runs, collect, &inRuns, &error);
+        if (readInRuns != read) qvfuzz::fail("read in short runs, a sheet's outcome changes");
+        if (read == 0 && inRuns.shown != byOne.shown)
+            qvfuzz::fail("read in short runs, a sheet's cells change");
         if (read != 0 && !error.part[0])
             qvfuzz::fail("a sheet refused in runs without naming its part");
     }

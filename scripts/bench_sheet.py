@@ -8,10 +8,11 @@ The workbook is written here: 100,000 rows of 10 columns, each column in one of 
 formats, values drawn from a fixed seed.  The binary forms are timed too: the same cells as
 .xlsb (written by the tests' binary writer: LibreOffice reads .xlsb but cannot write it), and a
 million cells as .xls that LibreOffice writes of an .xlsx of 50,000 rows of 20 columns (an .xls
-sheet holds at most 65,536 rows).  Both programs run as whole processes, from start to
-the CSV on disk; the time is the median of the runs and the memory the largest resident set of
-the process and everything it started.  Without `soffice` on the path, LibreOffice is reported
-as not measured and only qvsheet is timed.
+sheet holds at most 65,536 rows).  Both programs run as whole processes, from start to the CSV
+on disk, qvsheet at its default threads and with --threads 1; the time is the median of the
+runs, the memory the largest resident set of the process and everything it started, and the
+processor time (user and system) the median of the runs.  Without `soffice` on the path,
+LibreOffice is reported as not measured and only qvsheet is timed.
 """
 import datetime
 import os
@@ -31,7 +32,10 @@ import xlsx_writer  # noqa: E402
 ROWS = 100000
 XLS_ROWS = 50000  # of twice the columns: a million cells within an .xls sheet's 65,536 rows
 SECTION = "## Workbooks as CSV: qvsheet against LibreOffice"
-TARGET_RATIO = 10.0
+TARGET_RATIO = 30.0             # qvsheet at its default threads against LibreOffice
+TARGET_ONE_THREAD_RATIO = 10.0  # qvsheet --threads 1 against LibreOffice
+TARGET_PEAK_MIB = 64.0          # qvsheet's peak memory at its default threads
+TARGET_BINARY_RATIO = 10.0      # qvsheet on an .xls or .xlsb against LibreOffice
 # LibreOffice waits for ever when it cannot start (a profile it cannot write, a display it looks
 # for): give up on it rather than hang the benchmark.
 LIBREOFFICE_TIMEOUT = 900
@@ -93,22 +97,25 @@ def write_binary_sources(results, rows):
 
 
 def measure(command, runs):
-    """Median and best seconds, and largest resident set (MiB), of whole-process runs.  GNU time reports the
-    memory: a child forked from this script would count the script's own pages as its own."""
-    times, peak = [], 0
+    """Median and best seconds, largest resident set (MiB) and median processor seconds (user and
+    system) of whole-process runs.  GNU time reports the memory: a child forked from this script
+    would count the script's own pages as its own."""
+    times, cpu, peak = [], [], 0
     usage = tempfile.mktemp(suffix=".usage")
     for _ in range(runs):
         start = time.monotonic()
-        p = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", usage] + command,
+        p = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", usage] + command,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                            timeout=LIBREOFFICE_TIMEOUT)
         times.append(time.monotonic() - start)
         if p.returncode != 0:
             raise SystemExit("%s failed (%d): %s" % (command[0], p.returncode, p.stderr.decode()))
         with open(usage) as f:
-            peak = max(peak, int(f.read().split()[-1]) / 1024.0)  # kilobytes
+            kilobytes, user, system = f.read().split()[-3:]
+        peak = max(peak, int(kilobytes) / 1024.0)
+        cpu.append(float(user) + float(system))
         os.remove(usage)
-    return statistics.median(times), peak, min(times)
+    return statistics.median(times), peak, min(times), statistics.median(cpu)
 
 
 def agreement(ours, theirs):
@@ -149,37 +156,50 @@ def section(figures):
                      "`.xlsx`'s), and a million cells as the `.xls` LibreOffice writes of 50,000 rows "
                      "of 20 columns of the same formats (an `.xls` sheet holds at most 65,536 rows).")
     lines.append("")
-    lines.append("| program | runs | median time (s) | best (s) | cells per second | peak memory (MiB) |")
-    lines.append("|---|---:|---:|---:|---:|---:|")
-    q = figures["qvsheet"]
-    lines.append("| `qvsheet book.xlsx > book.csv` | %d | %.3f | %.3f | %s | %.1f |"
-                 % (figures["runs"], q[0], q[2], format(int(figures["cells"] / q[0]), ","), q[1]))
+    lines.append("| program | runs | median time (s) | best (s) | cells per second | peak memory (MiB) "
+                 "| processor time (s) |")
+    lines.append("|---|---:|---:|---:|---:|---:|---:|")
+    q, q1 = figures["qvsheet"], figures["qvsheet1"]
+    for name, f in (("`qvsheet book.xlsx > book.csv`", q),
+                    ("`qvsheet --threads 1 book.xlsx > book.csv`", q1)):
+        lines.append("| %s | %d | %.3f | %.3f | %s | %.1f | %.3f |"
+                     % (name, figures["runs"], f[0], f[2], format(int(figures["cells"] / f[0]), ","),
+                        f[1], f[3]))
     lo = figures.get("libreoffice")
     if lo:
-        lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) | %d | %.3f | %.3f | %s | %.1f |"
-                     % (figures["lo_runs"], lo[0], lo[2], format(int(figures["cells"] / lo[0]), ","), lo[1]))
+        lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) | %d | %.3f | %.3f | %s "
+                     "| %.1f | %.3f |"
+                     % (figures["lo_runs"], lo[0], lo[2], format(int(figures["cells"] / lo[0]), ","),
+                        lo[1], lo[3]))
     binary = figures.get("binary", [])
     for label, cells, size, ours, theirs in binary:
-        lines.append("| `qvsheet book.%s > book.csv` (%s cells, %.1f MB) | %d | %.3f | %.3f | %s | %.1f |"
+        lines.append("| `qvsheet book.%s > book.csv` (%s cells, %.1f MB) | %d | %.3f | %.3f | %s "
+                     "| %.1f | %.3f |"
                      % (label, format(cells, ","), size / 1e6, figures["runs"], ours[0], ours[2],
-                        format(int(cells / ours[0]), ","), ours[1]))
-        lines.append("| `soffice --headless --convert-to csv:…` of the .%s | %d | %.3f | %.3f | %s | %.1f |"
+                        format(int(cells / ours[0]), ","), ours[1], ours[3]))
+        lines.append("| `soffice --headless --convert-to csv:…` of the .%s | %d | %.3f | %.3f | %s "
+                     "| %.1f | %.3f |"
                      % (label, figures["lo_runs"], theirs[0], theirs[2],
-                        format(int(cells / theirs[0]), ","), theirs[1]))
+                        format(int(cells / theirs[0]), ","), theirs[1], theirs[3]))
     if lo:
-        ratio = lo[0] / q[0]
+        met = lambda ok: "met" if ok else "not met"  # noqa: E731
+        ratio, ratio1 = lo[0] / q[0], lo[0] / q1[0]
         lines.append("")
         lines.append("**qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by the best "
-                     "runs; target ≥ %.0f×: %s), in %.0f× less memory."
-                     % (ratio, lo[2] / q[2], TARGET_RATIO, "met" if ratio >= TARGET_RATIO else "not met",
-                        lo[1] / q[1]))
+                     "runs; target ≥ %.0f×: %s), in %.0f× less memory (%.1f MiB at most; target "
+                     "≤ %.0f MiB: %s).  With `--threads 1` it is %.1f× faster (target ≥ %.0f×: %s); "
+                     "by processor time, the work one core would do, it is %.1f× (%.3f s against %.3f s)."
+                     % (ratio, lo[2] / q[2], TARGET_RATIO, met(ratio >= TARGET_RATIO), lo[1] / q[1],
+                        q[1], TARGET_PEAK_MIB, met(q[1] <= TARGET_PEAK_MIB), ratio1,
+                        TARGET_ONE_THREAD_RATIO, met(ratio1 >= TARGET_ONE_THREAD_RATIO),
+                        lo[3] / q1[3], q1[3], lo[3]))
         for label, _, _, ours, theirs in binary:
             ratio = theirs[0] / ours[0]
             lines.append("")
             lines.append("**.%s: qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by "
                          "the best runs; target ≥ %.0f×: %s), in %.0f× less memory."
-                         % (label, ratio, theirs[2] / ours[2], TARGET_RATIO,
-                            "met" if ratio >= TARGET_RATIO else "not met", theirs[1] / ours[1]))
+                         % (label, ratio, theirs[2] / ours[2], TARGET_BINARY_RATIO,
+                            met(ratio >= TARGET_BINARY_RATIO), theirs[1] / ours[1]))
         lines.append("")
         lines.append("Cells shown the same by both, by column.  qvsheet's texts are the library's (qvfmt "
                      "shows the same for the same code and value): where they differ, the library's "
@@ -227,6 +247,8 @@ def main():
     with open(ours, "wb") as f:
         subprocess.run([qvsheet, "--lf", book], stdout=f, check=True)
     figures["qvsheet"] = measure(["/bin/sh", "-c", '"$0" --lf "$1" > "$2"', qvsheet, book, ours], runs)
+    figures["qvsheet1"] = measure(["/bin/sh", "-c", '"$0" --threads 1 --lf "$1" > "$2"', qvsheet, book,
+                                   ours], runs)
 
     soffice = shutil.which("soffice")
     if soffice:

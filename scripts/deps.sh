@@ -14,6 +14,9 @@ QV_PACKAGES+=(libzip-dev libzip-dev:i386 libexpat1-dev libexpat1-dev:i386 zlib1g
               zlib1g-dev:i386)
 # libgsf reads the compound files that hold .xls workbooks, on both targets.
 QV_PACKAGES+=(libgsf-1-dev libgsf-1-dev:i386)
+# qvsheet checks the checksums of the parts it inflates with libdeflate's, and inflates them
+# with ISA-L where Debian has it (x86-64 alone: the i386 build inflates with zlib).
+QV_PACKAGES+=(libdeflate-dev libdeflate-dev:i386 libisal-dev)
 # GNU time measures the peak memory of whole processes in scripts/bench.
 QV_PACKAGES+=(time)
 # The peer formatters of the benchmarks, on both targets ({fmt} and ICU; the library links

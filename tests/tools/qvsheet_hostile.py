@@ -103,12 +103,12 @@ def limited(mib):
 
 if plain:
     for args in THREADS:
-        for mib in (20, 60, 80):  # wherever the memory ends: the reader, a thread, a formatter
+        for mib in (14, 60, 80):  # wherever the memory ends: the reader, a thread, a formatter
             rc, out, err = run(args, texts, stdout=subprocess.DEVNULL, limit=limited(mib))
             named = err.startswith("qvsheet: %s: %s" % (texts, S)) and (
                 "out of memory" in err or "cannot start a thread" in err)
             expect("out of memory at %d MiB %s" % (mib, args[1]),
-                   (2, True) if mib == 20 or rc != 0 else (0, False), (rc, named))
+                   (2, True) if mib == 14 or rc != 0 else (0, False), (rc, named))
 
 # --- styles: unused codes cost no compiling; too many codes are refused -------------------------
 def many_formats(count, code=lambda i: '#,##0.00"u%d";[Red](#,##0.00);"zero";"t"@"x"' % i):
@@ -157,6 +157,19 @@ for args in THREADS:
     for more in ([], ["--range", "A1"]):
         expect("a wrong checksum after the cells %s %s" % (more, args[1]),
                refused(stored, S + ": damaged: CRC error")[::2], run(args + more, stored)[::2])
+
+# A deflated sheet whose checksum is not its bytes': the directory's and the local header's.
+deflated = save("deflated.xlsx", book([("S", sheet([(i, [number("A%d" % i, str(i), 1)])
+                                                  for i in range(1, 3000)]))], STYLED))
+with zipfile.ZipFile(deflated) as z:
+    crc = z.getinfo("xl/worksheets/sheet1.xml").CRC.to_bytes(4, "little")
+with open(deflated, "rb") as h:
+    data = h.read()
+with open(deflated, "wb") as h:
+    h.write(data.replace(crc, (int.from_bytes(crc, "little") ^ 1).to_bytes(4, "little")))
+for args in THREADS:
+    expect("a deflated sheet's wrong checksum " + args[1],
+           refused(deflated, S + ": damaged: CRC error")[::2], run(args, deflated)[::2])
 
 # --- --all-sheets: links planted in the folder are replaced, never followed ---------------------
 small = save("small.xlsx", book([("S", sheet([(1, [number("A1", "1"), number("B1", "2")]),

@@ -14,7 +14,7 @@ from xlsx_writer import book, styles, write, HEAD, MAIN  # noqa: E402
 
 QVSHEET = sys.argv[1]
 TMP = tempfile.mkdtemp(prefix="qvsheet-segments-")
-ROWS = 40000        # about 7 MB of XML: several runs of a megabyte
+ROWS = 40000        # about 7 MB of XML: many runs of 256 KiB
 ROWS_PER_LINE = 500  # the XML's lines, so that messages' lines are tested as well as columns
 STRINGS = ["alpha", "comma, and \"quote\"", "line\nbreak", "caf\u00e9"]
 STYLES = styles({164: "#,##0.00;[Red](#,##0.00)", 165: "yyyy-mm-dd"}, [0, 164, 165, 10])

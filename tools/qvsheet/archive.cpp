@@ -1,6 +1,7 @@
 #include "archive.h"
 
 #include <sys/stat.h>
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <condition_variable>
@@ -10,6 +11,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "raw_inflater.h"
 
 namespace qvsheet {
 
@@ -37,16 +40,58 @@ std::string tooLarge(uint64_t limit) {
            " bytes (a zip bomb, or a larger --max-part-size is needed)";
 }
 
+// Compressed bytes read at a time from a deflated part: zlib's inflate keeps to its fast loop
+// while input and output are both long.
+constexpr size_t kRawChunkBytes = 256 * 1024;
+
+// The message of libzip's own reading of the part, which the faster reading below falls back on
+// when it finds a fault (empty when libzip reads the part to its end without one).
+std::string libzipFault(zip_t *zip, zip_uint64_t index, uint64_t maxBytes) {
+    zip_file_t *file = zip_fopen_index(zip, index, 0);
+    if (!file) return std::string("damaged: ") + zip_strerror(zip);
+    std::vector<char> buffer(kChunkBytes);
+    std::string message;
+    for (uint64_t total = 0;;) {
+        zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        if (n < 0) message = std::string("damaged: ") + zip_file_strerror(file);
+        if (n <= 0) break;
+        total += uint64_t(n);
+        if (total > maxBytes) {
+            message = tooLarge(maxBytes);
+            break;
+        }
+    }
+    zip_fclose(file);
+    return message;
+}
+
 // One part's inflation: the chunks in order to `take`, which returns false to stop; false with
 // `message` when the data is damaged or inflates past the bound (`message` stays empty when
-// `take` stopped).
+// `take` stopped).  A deflated part (`raw`, its compressed bytes, with the checksum and size
+// its directory declares) is inflated here in larger pieces than libzip reads, and its checksum
+// computed as it goes; any other part is read through libzip.
 struct Inflation {
     zip_file_t *file;
     uint64_t maxBytes;
     std::string message;
+    bool raw = false;
+    uint32_t crc = 0;
+    zip_t *zip = nullptr;  // for a fault's message, with the part's index
+    zip_uint64_t index = 0;
 
     template <typename Take>
     bool run(Take take, std::vector<char> &buffer) {
+        return raw ? inflateRaw(take, buffer) : readThroughLibzip(take, buffer);
+    }
+    template <typename Take>
+    bool run(Take take) {
+        std::vector<char> buffer(kChunkBytes);
+        return run([&take](std::vector<char> &b, size_t n) { return take(b.data(), n); }, buffer);
+    }
+
+private:
+    template <typename Take>
+    bool readThroughLibzip(Take &take, std::vector<char> &buffer) {
         uint64_t total = 0;
         for (;;) {
             zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
@@ -63,10 +108,51 @@ struct Inflation {
             if (!take(buffer, size_t(n))) return false;
         }
     }
+
+    // A fault found here: libzip's reading says what it is.  All the bytes were handed on when
+    // only the checksum failed; should libzip find no fault there, the part read well.
+    bool fault(bool allHandedOn) {
+        message = libzipFault(zip, index, maxBytes);
+        if (!message.empty()) return false;
+        if (allHandedOn) return true;
+        message = "damaged: Compressed data invalid";
+        return false;
+    }
+
     template <typename Take>
-    bool run(Take take) {
-        std::vector<char> buffer(kChunkBytes);
-        return run([&take](std::vector<char> &b, size_t n) { return take(b.data(), n); }, buffer);
+    bool inflateRaw(Take &take, std::vector<char> &buffer) {
+        RawInflater inflater;
+        std::vector<char> in(kRawChunkBytes);
+        uint64_t total = 0;
+        uint32_t sum = 0;
+        bool inputEnded = false;
+        for (RawInflater::Step step = RawInflater::Step::More; step != RawInflater::Step::End;) {
+            if (inflater.wantsInput() && !inputEnded) {
+                zip_int64_t n = zip_fread(file, in.data(), in.size());
+                if (n < 0) return fault(false);
+                inputEnded = n == 0;
+                inflater.input(in.data(), size_t(n));
+            }
+            size_t got;
+            step = inflater.inflateInto(buffer.data(), buffer.size(), &got);
+            // The bytes before a fault go on first, as libzip hands them on.
+            if (got) {
+                total += got;
+                if (total > maxBytes) {
+                    message = tooLarge(maxBytes);
+                    return false;
+                }
+                // libdeflate's checksum, with the processor's carry-less multiply, takes a
+                // third of zlib's time on the inflating thread, which bounds the read.
+                sum = libdeflate_crc32(sum, buffer.data(), got);
+                if (!take(buffer, got)) return false;
+            }
+            // Out of input with no output: the stream is cut short.
+            if (step == RawInflater::Step::Fault ||
+                (!got && step != RawInflater::Step::End && inputEnded))
+                return fault(false);
+        }
+        return sum == crc || fault(true);
     }
 };
 
@@ -204,17 +290,23 @@ bool Archive::read(const std::string &part, ByteSink &sink, std::string &message
         return false;
     }
     zip_stat_t st;
+    zip_stat_init(&st);  // nothing known when the stat fails
     if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
         st.size > maxPartBytes_) {
         message = tooLarge(maxPartBytes_);
         return false;
     }
-    zip_file_t *file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
+    // A deflated part, not encrypted, with its checksum known, is inflated here.
+    const zip_uint64_t known = ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+    bool raw = (st.valid & known) == known && st.comp_method == ZIP_CM_DEFLATE &&
+               st.encryption_method == ZIP_EM_NONE;
+    zip_file_t *file =
+        zip_fopen_index(zip_, zip_uint64_t(index), raw ? ZIP_FL_COMPRESSED : zip_flags_t(0));
     if (!file) {
         message = std::string("cannot be opened: ") + zip_strerror(zip_);
         return false;
     }
-    Inflation inflation{file, maxPartBytes_, {}};
+    Inflation inflation{file, maxPartBytes_, {}, raw, st.crc, zip_, zip_uint64_t(index)};
     bool ok = (st.valid & ZIP_STAT_SIZE) && st.size >= kReadAheadBytes
                   ? inflateAhead(inflation, sink)
                   : inflation.run(

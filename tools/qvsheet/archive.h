@@ -1,7 +1,10 @@
 // The workbook's zip archive, read through libzip: libzip is the zip reader Debian ships for both
 // targets with a plain C interface, reads the central directory once and streams each part
-// through zlib, so a part is never held whole.  Every part is bounded: one that claims to, or
-// does, inflate past the limit is refused (a zip bomb), whatever its central directory says.
+// through zlib, so a part is never held whole.  A deflated part's compressed bytes are taken
+// from libzip and inflated here (raw_inflater.h), in larger pieces, with its checksum checked
+// (by libdeflate's fast checksum) as libzip checks it; a fault is read through libzip for its
+// message.  Every part is bounded: one that claims to, or does, inflate past the limit is
+// refused (a zip bomb), whatever its central directory says.
 #ifndef QV_QVSHEET_ARCHIVE_H
 #define QV_QVSHEET_ARCHIVE_H
 

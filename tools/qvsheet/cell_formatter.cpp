@@ -60,7 +60,9 @@ CellFormatter::CellFormatter(const FormatTable &table, const Workbook &book,
       dates_(qv::tools::parametersOf(book.date1904 ? qv::tools::DateSystem::From1904
                                                    : qv::tools::DateSystem::From1900)),
       formatIds_(table.size(), -1), textGeneration_(table.size(), 0),
-      refused_(table.size(), 0), cut_(table.size(), 0), showsDates_(table.size(), -1) {}
+      refused_(table.size(), 0), cut_(table.size(), 0), showsDates_(table.size(), -1) {
+    for (char c : {style_.separator, '"', '\n', '\r'}) quotes_[uint8_t(c)] = true;
+}
 
 CellFormatter::~CellFormatter() {
     if (context_) QVContextDestroy(context_);
@@ -132,15 +134,9 @@ bool CellFormatter::showsDates(uint32_t slot) {
 // same rule for tabs), with its quotes doubled.
 void CellFormatter::field(std::string &out, const char *text, size_t size) const {
     if (style_.cells) return void(out.append(text, size));
-    bool quote = false;
-    for (size_t i = 0; i < size; ++i) {
-        char c = text[i];
-        if (c == style_.separator || c == '"' || c == '\n' || c == '\r') {
-            quote = true;
-            break;
-        }
-    }
-    if (!quote) {
+    size_t i = 0;
+    while (i < size && !quotes_[uint8_t(text[i])]) ++i;
+    if (i == size) {
         out.append(text, size);
         return;
     }

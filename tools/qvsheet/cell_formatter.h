@@ -67,6 +67,7 @@ private:
     std::string utf8_;
 
     std::vector<int8_t> showsDates_;  // by slot: 1 for date or time fields, 0 none, -1 unknown
+    bool quotes_[256] = {};           // the bytes that make a field quoted
 
     bool renewTextStore();
     uint32_t usableSlot(uint32_t slot);

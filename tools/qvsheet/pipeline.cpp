@@ -20,7 +20,7 @@ Pipeline::Pipeline(const std::vector<std::unique_ptr<CellFormatter>> &formatters
                    BatchWriter &writer)
     : formatters_(formatters), writer_(writer),
       maxInFlight_(kBatchesPerThread * formatters.size()) {
-    if (formatters_.size() <= 1) return;
+    if (formatters_.size() <= 1 && !writer_.anyThread()) return;
     try {
         for (size_t i = 0; i < formatters_.size(); ++i)
             threads_.emplace_back(&Pipeline::run, this, i);

@@ -3,7 +3,8 @@
 // formatters' threads takes the next batch, formats it, and whichever thread finishes the batch
 // that is due writes it and every finished batch after it, so the output keeps the sheet's
 // order.  At most a few batches per thread are in flight, so memory does not grow with the
-// sheet.  With one formatter everything runs on the reader's thread.
+// sheet.  With one formatter everything runs on the reader's thread, unless the writer may be
+// called from another (a file's is: then the one formatter has a thread of its own).
 #ifndef QV_QVSHEET_PIPELINE_H
 #define QV_QVSHEET_PIPELINE_H
 
@@ -27,6 +28,9 @@ class BatchWriter {
 public:
     // False when the output failed (nothing more is written, and reading stops).
     virtual bool write(const Batch &batch) = 0;
+    // Whether batches may be written from a formatting thread, one at a time: then even one
+    // formatter formats on a thread of its own, beside the reader's.
+    virtual bool anyThread() const { return false; }
 
 protected:
     ~BatchWriter() = default;
@@ -39,6 +43,7 @@ public:
     FileWriter(std::FILE *out, const OutputStyle &style)
         : out_(out), separator_(style.separator), lineEnd_(style.lineEnd) {}
     bool write(const Batch &batch) override;
+    bool anyThread() const override { return true; }
     // The errno of the failed write (0 when none failed, or it left none).
     int error() const { return error_; }
 

@@ -1,5 +1,6 @@
 #include "row_splitter.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace qvsheet {
@@ -10,7 +11,20 @@ constexpr size_t kNotFound = size_t(-1);
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool endsName(char c) { return isSpace(c) || c == '/' || c == '>'; }
+// The bytes that end a name, and those that matter while looking for a tag's end (its '>' and
+// the quotes around values), each tested with one load: the splitter looks at every byte of
+// the sheet on the reader's thread.
+struct StopBytes {
+    bool endsName[256] = {}, inTag[256] = {};
+    constexpr StopBytes() {
+        endsName[int(' ')] = endsName[int('\t')] = endsName[int('\r')] = endsName[int('\n')] =
+            endsName[int('/')] = endsName[int('>')] = true;
+        inTag[int('>')] = inTag[int('"')] = inTag[int('\'')] = true;
+    }
+};
+constexpr StopBytes kStops;
+
+bool endsName(char c) { return kStops.endsName[uint8_t(c)]; }
 
 template <size_t N>
 bool isName(const char *text, size_t length, const char (&name)[N]) {
@@ -26,18 +40,15 @@ bool hasLocalName(const char *begin, const char *end, char name) {
 
 // The '>' that ends a tag whose attributes start at `i`, outside quoted values.
 size_t tagEnd(const char *data, size_t i, size_t size) {
-    char quote = 0;
-    for (; i < size; ++i) {
+    for (;;) {
+        while (i < size && !kStops.inTag[uint8_t(data[i])]) ++i;
+        if (i >= size) return kNotFound;
         char c = data[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '>') {
-            return i;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        }
+        if (c == '>') return i;
+        for (++i; i < size && data[i] != c;) ++i;  // the value, to its closing quote
+        if (i >= size) return kNotFound;
+        ++i;
     }
-    return kNotFound;
 }
 
 // Whether the attributes in [i, end) (a whole tag's, before its '>' or "/>") name an `r`.  An
@@ -64,7 +75,10 @@ bool hasRowNumber(const char *data, size_t i, size_t end) {
 
 RowSplitter::Event RowSplitter::scan(const char *data, size_t size, size_t minCut) {
     for (;;) {
-        const void *lt = pos_ < size ? std::memchr(data + pos_, '<', size - pos_) : nullptr;
+        // Tags mostly follow one another: a call only for the text between them.
+        const void *lt = pos_ >= size         ? nullptr
+                         : data[pos_] == '<' ? data + pos_
+                                             : std::memchr(data + pos_, '<', size - pos_);
         if (!lt) {
             pos_ = size;
             return Event::NeedMore;
@@ -73,12 +87,13 @@ RowSplitter::Event RowSplitter::scan(const char *data, size_t size, size_t minCu
         if (pos_ + 1 >= size) return Event::NeedMore;
         char kind = data[pos_ + 1];
         if (kind == '/') {
-            const void *gt = std::memchr(data + pos_ + 2, '>', size - pos_ - 2);
-            if (!gt) return Event::NeedMore;
+            size_t gt = pos_ + 2;  // end tags are short: no call for their '>'
+            while (gt < size && data[gt] != '>') ++gt;
+            if (gt >= size) return Event::NeedMore;
             if (dataDepth_ && depth_ == dataDepth_) return Event::Tail;
             if (depth_ == 0) return Event::Stop;  // an end tag too many: the parser's to judge
             --depth_;
-            pos_ = size_t(static_cast<const char *>(gt) - data) + 1;
+            pos_ = gt + 1;
         } else if (kind == '?' && !seenRoot_) {
             size_t i = pos_ + 2;
             for (;;) {

@@ -3,6 +3,7 @@
 #include <new>
 #include <system_error>
 
+#include "plain_rows.h"
 #include "sheet_handler.h"
 
 namespace qvsheet {
@@ -29,7 +30,9 @@ private:
 }  // namespace
 
 RunParsers::RunParsers(unsigned threads, const Workbook &book, const SheetReadOptions &options)
-    : book_(book), options_(options), maxInFlight_(kRunsPerThread * threads) {
+    : book_(book), options_(options),
+      maxInFlight_(threads > 1 ? kRunsPerThread * threads : 1) {
+    if (threads <= 1) return;  // each run is parsed as it is added
     try {
         for (unsigned i = 0; i < threads; ++i) threads_.emplace_back(&RunParsers::work, this);
     } catch (const std::system_error &) {  // the threads started end before the error goes on
@@ -55,6 +58,12 @@ void RunParsers::add(std::unique_ptr<RowRun> run, int depth) {
     job->run = std::move(run);
     job->depth = depth;
     job->encoding = encoding_;
+    if (threads_.empty()) {
+        parseGuarded(*job);
+        job->parsed = true;
+        order_.push_back(job);
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     order_.push_back(job);
     queue_.push_back(job);
@@ -83,24 +92,45 @@ void RunParsers::work() {
         std::shared_ptr<Job> job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        try {
-            parse(*job);
-        } catch (const std::bad_alloc &) {  // the run fails, as a fault at its start would
-            job->run->failed = true;
-            job->run->failure.text = "out of memory";
-        }
+        parseGuarded(*job);
         lock.lock();
         job->parsed = true;
         parsed_.notify_all();
     }
 }
 
+void RunParsers::parseGuarded(Job &job) const {
+    try {
+        parse(job);
+    } catch (const std::bad_alloc &) {  // the run fails, as a fault at its start would
+        job.run->failed = true;
+        job.run->failure.text = "out of memory";
+    }
+}
+
+// The run through the plain-form reader; when it declines, again from its start through expat
+// (see plain_rows.h), with a handler and batches made afresh.
 void RunParsers::parse(Job &job) const {
     RowRun &run = *job.run;
+    const std::string &b = run.bytes;
+    if (!job.encoding) {
+        bool plain = false;
+        try {
+            RunBatches batches(run);
+            SheetHandler handler(book_, options_, batches, true);
+            plain = readPlainRows(b.data(), b.size(), job.depth, handler) && handler.flush();
+            if (plain) {
+                run.firstRow = handler.firstRow();
+                run.rowSeen = handler.rowSeen();
+            }
+        } catch (const std::bad_alloc &) {  // expat's reading says where memory ran out
+        }
+        if (plain) return parsed(run);
+        run.batches.clear();
+    }
     RunBatches batches(run);
     SheetHandler handler(book_, options_, batches, true);
     XmlParser parser(handler, job.depth, job.encoding);
-    const std::string &b = run.bytes;
     bool ok = parser.parse(kRunOpen, kRunOpenBytes, false) &&
               parser.parse(b.data(), b.size(), false) &&
               parser.parse(kRunClose, kRunCloseBytes, true);
@@ -110,7 +140,11 @@ void RunParsers::parse(Job &job) const {
     else handler.flush();
     run.firstRow = handler.firstRow();
     run.rowSeen = handler.rowSeen();
-    run.extent = advance(TextPosition(), b.data(), b.size());
+    parsed(run);
+}
+
+void RunParsers::parsed(RowRun &run) {
+    run.extent = advance(TextPosition(), run.bytes.data(), run.bytes.size());
     std::string().swap(run.bytes);
 }
 

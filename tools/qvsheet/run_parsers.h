@@ -1,6 +1,7 @@
 // Parses runs of rows on threads of their own, each run by a parser and a sheet handler of its
-// own, and gives them back in the order they came.  At most a few runs per thread are in
-// flight: the reader waits for the oldest before it adds more.
+// own, and gives them back in the order they came; with one thread each run is parsed on the
+// caller's, as it is added.  At most a few runs per thread are in flight: the reader waits for
+// the oldest before it adds more.
 #ifndef QV_QVSHEET_RUN_PARSERS_H
 #define QV_QVSHEET_RUN_PARSERS_H
 
@@ -53,7 +54,9 @@ private:
     bool closing_ = false;
 
     void work();
+    void parseGuarded(Job &job) const;
     void parse(Job &job) const;
+    static void parsed(RowRun &run);
     void stop();
 };
 

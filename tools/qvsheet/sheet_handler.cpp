@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/values.h"
+#include "short_decimal.h"
 
 namespace qvsheet {
 
@@ -151,6 +152,8 @@ void SheetHandler::startBatch() {
     batch_->sequence = sequence_++;
     batch_->previousRow = lastRow_;
     batch_->firstColumn = o_.haveRange ? o_.range.firstColumn : 1;
+    // A batch fills to kBatchCells: room for them at once spares copying them as it grows.
+    batch_->cells.reserve(kBatchCells);
 }
 
 bool SheetHandler::submit() {
@@ -313,10 +316,12 @@ void SheetHandler::numberCell() {
     double v;
     const char *begin = value_.data(), *end = begin + value_.size();
     if (*begin == '+') ++begin;
-    std::from_chars_result r = std::from_chars(begin, end, v);
-    // Out-of-range values are refused with the rest: no cell can hold them.
-    if (r.ec != std::errc() || r.ptr != end || !(v - v == 0))
-        return fail(here() + ": a number \"" + printable(value_) + "\"");
+    if (!readShortDecimal(begin, end, &v)) {
+        std::from_chars_result r = std::from_chars(begin, end, v);
+        // Out-of-range values are refused with the rest: no cell can hold them.
+        if (r.ec != std::errc() || r.ptr != end || !(v - v == 0))
+            return fail(here() + ": a number \"" + printable(value_) + "\"");
+    }
     pushCell(CellKind::Number, v, 0, o_.keepStoredText ? &value_ : nullptr);
 }
 

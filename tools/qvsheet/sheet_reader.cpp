@@ -9,7 +9,7 @@ namespace qvsheet {
 
 bool readSheet(const Archive &archive, const SheetEntry &sheet, const Workbook &book,
                const SheetReadOptions &options, BatchSink &sink, std::string &message) {
-    if (options.threads > 1)
+    if (!options.oneParser)
         return readSheetSegmented(archive, sheet, book, options, sink, message);
     SheetHandler handler(book, options, sink);
     Progress progress(printable(sheet.name), archive.declaredSize(sheet.part));

@@ -28,9 +28,10 @@ protected:
     ~BatchSink() = default;
 };
 
-// A sheet read on several threads is cut into runs of rows of about this many bytes: enough
-// that a run's parser costs little to start, few enough that a thread has several in flight.
-constexpr size_t kRunBytes = 1u << 20;
+// A sheet is cut into runs of rows of about this many bytes: enough that a run's parser costs
+// little to start, few enough that the last runs (parsed after the sheet has inflated) and the
+// runs in flight (a few a thread) stay small.
+constexpr size_t kRunBytes = 1u << 18;
 
 struct SheetReadOptions {
     bool haveRange = false;
@@ -38,11 +39,14 @@ struct SheetReadOptions {
     bool keepStoredText = false;  // --raw: the stored digits of numbers travel with them
     unsigned threads = 1;         // parsers: more than one reads the sheet in runs of rows
     size_t runBytes = kRunBytes;  // a run is cut at the first row start from this many bytes on
+    // The whole sheet through one expat parser as it inflates, instead of in runs of rows.
+    bool oneParser = false;
 };
 
 // Reads the sheet; false with a message that names the part and, for a cell, its reference, or
-// with an empty message when the sink's output failed.  With one thread the sheet is parsed as
-// it inflates, by one parser; with more, see segmented_reader.h.
+// with an empty message when the sink's output failed.  The sheet is read in runs of rows (see
+// segmented_reader.h), on the caller's thread when there is one, or by one parser as it
+// inflates (options.oneParser).
 bool readSheet(const Archive &archive, const SheetEntry &sheet, const Workbook &book,
                const SheetReadOptions &options, BatchSink &sink, std::string &message);
 

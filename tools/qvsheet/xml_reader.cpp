@@ -17,8 +17,6 @@ const char *localName(const char *name) {
     return colon ? colon + 1 : name;
 }
 
-constexpr int kMaxLocalAttributes = 64;
-
 }  // namespace
 
 // What expat's callbacks reach: the handler, the depth, and the attributes with local names.
@@ -149,7 +147,18 @@ const char *attribute(const char **attributes, const char *name) {
 }
 
 TextPosition advance(TextPosition from, const char *data, size_t size) {
+    if (size == 0) return from;
     const char *end = data + size;
+    // Without a carriage return every line ends at a line feed, which memchr finds fast.
+    if (!std::memchr(data, '\r', size)) {
+        for (const void *lf; (lf = std::memchr(data, '\n', size_t(end - data)));) {
+            ++from.line;
+            from.column = 0;
+            data = static_cast<const char *>(lf) + 1;
+        }
+        from.column += uint64_t(end - data);
+        return from;
+    }
     for (const char *p = data; p < end; ++p) {
         if (*p != '\n' && *p != '\r') continue;
         if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;

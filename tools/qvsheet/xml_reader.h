@@ -21,6 +21,9 @@ namespace qvsheet {
 
 // Workbook parts nest a handful of levels (a rich text run in a cell is six deep).
 constexpr int kMaxDepth = 64;
+// An element's attributes the handler is given; past these the rest are dropped (no element of
+// a workbook part has that many).
+constexpr int kMaxLocalAttributes = 64;
 
 // What a part's elements mean to the reader.  Names are local names: any namespace prefix is
 // dropped ("x:c" is "c"), and so are the prefixes of attributes ("r:id" is "id").

@@ -47,8 +47,8 @@ typedef struct QVSheetOptions {
      * sheet.  A last row or column of 0 has no bound. */
     uint32_t firstRow, firstColumn, lastRow, lastColumn;
     uint32_t threads;       /* parsing and formatting threads each; 0 picks by the machine */
-    uint32_t runBytes;      /* a sheet read on several threads is cut into runs of rows of
-                               about this many bytes; 0 for the default (1 MiB) */
+    uint32_t runBytes;      /* a sheet is read in runs of rows of about this many bytes; 0
+                               for the default (256 KiB) */
 } QVSheetOptions;
 
 /* The defaults: en-US, displayed texts, the spreadsheet's rules, the whole sheet, threads by

@@ -93,8 +93,9 @@ def write_binary_sources(results, rows):
 
 
 def measure(command, runs):
-    """Median and best seconds, and largest resident set (MiB), of whole-process runs.  GNU time reports the
-    memory: a child forked from this script would count the script's own pages as its own."""
+    """Median and best seconds, and largest resident set (MiB), of whole-process runs.  GNU time
+    reports the memory: a child forked from this script would count the script's own pages as its
+    own."""
     times, peak = [], 0
     usage = tempfile.mktemp(suffix=".usage")
     for _ in range(runs):
@@ -144,50 +145,59 @@ def section(figures):
                                                  figures["bytes"] / 1e6))
     if figures.get("binary"):
         lines.append("")
-        lines.append("The binary forms: the same cells as `.xlsb`, written by the tests' binary writer "
-                     "(LibreOffice reads `.xlsb` but cannot write it; qvsheet's CSV of it is the "
-                     "`.xlsx`'s), and a million cells as the `.xls` LibreOffice writes of 50,000 rows "
-                     "of 20 columns of the same formats (an `.xls` sheet holds at most 65,536 rows).")
+        lines.append("The binary forms: the same cells as `.xlsb`, written by the tests' binary "
+                     "writer (LibreOffice reads `.xlsb` but cannot write it; qvsheet's CSV of it "
+                     "is the `.xlsx`'s), and a million cells as the `.xls` LibreOffice writes of "
+                     "50,000 rows of 20 columns of the same formats (an `.xls` sheet holds at most "
+                     "65,536 rows).")
     lines.append("")
-    lines.append("| program | runs | median time (s) | best (s) | cells per second | peak memory (MiB) |")
+    lines.append("| program | runs | median time (s) | best (s) | cells per second "
+                 "| peak memory (MiB) |")
     lines.append("|---|---:|---:|---:|---:|---:|")
     q = figures["qvsheet"]
     lines.append("| `qvsheet book.xlsx > book.csv` | %d | %.3f | %.3f | %s | %.1f |"
                  % (figures["runs"], q[0], q[2], format(int(figures["cells"] / q[0]), ","), q[1]))
     lo = figures.get("libreoffice")
     if lo:
-        lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) | %d | %.3f | %.3f | %s | %.1f |"
-                     % (figures["lo_runs"], lo[0], lo[2], format(int(figures["cells"] / lo[0]), ","), lo[1]))
+        lines.append("| `soffice --headless --convert-to csv:…` (cells as shown) "
+                     "| %d | %.3f | %.3f | %s | %.1f |"
+                     % (figures["lo_runs"], lo[0], lo[2],
+                        format(int(figures["cells"] / lo[0]), ","), lo[1]))
     binary = figures.get("binary", [])
     for label, cells, size, ours, theirs in binary:
-        lines.append("| `qvsheet book.%s > book.csv` (%s cells, %.1f MB) | %d | %.3f | %.3f | %s | %.1f |"
+        lines.append("| `qvsheet book.%s > book.csv` (%s cells, %.1f MB) "
+                     "| %d | %.3f | %.3f | %s | %.1f |"
                      % (label, format(cells, ","), size / 1e6, figures["runs"], ours[0], ours[2],
                         format(int(cells / ours[0]), ","), ours[1]))
-        lines.append("| `soffice --headless --convert-to csv:…` of the .%s | %d | %.3f | %.3f | %s | %.1f |"
+        lines.append("| `soffice --headless --convert-to csv:…` of the .%s "
+                     "| %d | %.3f | %.3f | %s | %.1f |"
                      % (label, figures["lo_runs"], theirs[0], theirs[2],
                         format(int(cells / theirs[0]), ","), theirs[1]))
     if lo:
         ratio = lo[0] / q[0]
         lines.append("")
-        lines.append("**qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by the best "
-                     "runs; target ≥ %.0f×: %s), in %.0f× less memory."
-                     % (ratio, lo[2] / q[2], TARGET_RATIO, "met" if ratio >= TARGET_RATIO else "not met",
-                        lo[1] / q[1]))
+        lines.append("**qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by "
+                     "the best runs; target ≥ %.0f×: %s), in %.0f× less memory."
+                     % (ratio, lo[2] / q[2], TARGET_RATIO,
+                        "met" if ratio >= TARGET_RATIO else "not met", lo[1] / q[1]))
         for label, _, _, ours, theirs in binary:
             ratio = theirs[0] / ours[0]
             lines.append("")
-            lines.append("**.%s: qvsheet is %.1f× faster than LibreOffice** by the medians (%.1f× by "
+            lines.append("**.%s: qvsheet is %.1f× faster than LibreOffice** by the medians "
+                         "(%.1f× by "
                          "the best runs; target ≥ %.0f×: %s), in %.0f× less memory."
                          % (label, ratio, theirs[2] / ours[2], TARGET_RATIO,
                             "met" if ratio >= TARGET_RATIO else "not met", theirs[1] / ours[1]))
         lines.append("")
-        lines.append("Cells shown the same by both, by column.  qvsheet's texts are the library's (qvfmt "
-                     "shows the same for the same code and value): where they differ, the library's "
-                     "rules and LibreOffice's differ, as in the first difference shown.")
+        lines.append("Cells shown the same by both, by column.  qvsheet's texts are the "
+                     "library's (qvfmt shows the same for the same code and value): where they "
+                     "differ, the library's rules and LibreOffice's differ, as in the first "
+                     "difference shown.")
         lines.append("")
         lines.append("| column | same | first difference (qvsheet / LibreOffice) |")
         lines.append("|---|---:|---|")
-        for (name, _, _, _), share, diff in zip(COLUMNS, figures["agreement"], figures["differences"]):
+        for (name, _, _, _), share, diff in zip(COLUMNS, figures["agreement"],
+                                                figures["differences"]):
             shown = "`%s` / `%s`" % diff if diff else ""
             lines.append("| %s | %.2f%% | %s |" % (name, 100 * share, shown))
     else:
@@ -219,14 +229,16 @@ def main():
     book = os.path.join(results, "book.xlsx")
     rows = ROWS
     write_book(book, rows)
-    figures = {"cells": rows * len(COLUMNS), "bytes": os.path.getsize(book), "runs": runs, "lo_runs": lo_runs,
+    figures = {"cells": rows * len(COLUMNS), "bytes": os.path.getsize(book), "runs": runs,
+               "lo_runs": lo_runs,
                "date": datetime.date.today().isoformat(),
                "load": open("/proc/loadavg").read().split()[0]}
 
     ours = os.path.join(results, "book.qvsheet.csv")
     with open(ours, "wb") as f:
         subprocess.run([qvsheet, "--lf", book], stdout=f, check=True)
-    figures["qvsheet"] = measure(["/bin/sh", "-c", '"$0" --lf "$1" > "$2"', qvsheet, book, ours], runs)
+    figures["qvsheet"] = measure(["/bin/sh", "-c", '"$0" --lf "$1" > "$2"', qvsheet, book, ours],
+                                 runs)
 
     soffice = shutil.which("soffice")
     if soffice:

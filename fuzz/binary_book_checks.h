@@ -1,5 +1,6 @@
 // What the fuzz targets of the binary workbook readers (.xls and .xlsb) check of a workbook
-// their reader accepted: every sheet read whole and under a range, through the formatter.
+// their reader accepted: every sheet read whole and under a range, through the formatter; and
+// the same of a file opened as hosts open it.
 //
 // Checked: a sheet refused has a message that starts with its part or stream; every batch the
 // reader hands on becomes one record per row it spans (line ends outside quoted fields); a
@@ -14,6 +15,7 @@
 #include "cell_formatter.h"
 #include "format_table.h"
 #include "fuzz_support.h"
+#include "open_book.h"
 #include "sheet_reader.h"
 #include "workbook.h"
 
@@ -87,6 +89,23 @@ void checkSheets(const qvsheet::Workbook &book, Read read) {
         if (!inRange && message.compare(0, sheet.part.size(), sheet.part) != 0)
             fail("a sheet refused under a range without naming its part");
     }
+}
+
+// Opens the file as hosts do (its format by its content) and checks its sheets; `unexplained`
+// is the fault of a refusal without a message.
+inline void checkOpenedBook(const void *data, size_t size, uint64_t maxPartBytes,
+                            const char *unexplained) {
+    qvsheet::OpenBook book;
+    std::string message;
+    if (!book.openMemory(data, size, maxPartBytes, message)) {
+        if (message.empty()) fail(unexplained);
+        return;
+    }
+    checkSheets(book.book, [&](const qvsheet::SheetEntry &sheet,
+                               const qvsheet::SheetReadOptions &options, qvsheet::BatchSink &sink,
+                               std::string &why) {
+        return book.readSheet(sheet, options, sink, why);
+    });
 }
 
 }  // namespace qvfuzz

@@ -11,8 +11,6 @@
 // each text as long as its offsets say and of a kind the header names; the sheet read in runs
 // of rows, on one thread and on two (runs of a few bytes, so that small inputs have many),
 // succeeds or fails as one expat parser over the whole sheet does, with the same cells.
-#include <zip.h>
-
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -22,6 +20,7 @@
 #include "fuzz_support.h"
 #include "qv_sheet.h"
 #include "workbook_session.h"
+#include "zip_parts.h"
 
 namespace {
 
@@ -48,45 +47,18 @@ constexpr const char kWorkbookRelationships[] =
     "<Relationship Id=\"rId3\" Type=\"x/styles\" Target=\"styles.xml\"/>"
     "</Relationships>";
 
-// The parts as a zip file in memory; empty when libzip could not make one.
+// The parts as a zip file of stored parts, with the workbook's relationships (compressed).
 std::vector<char> pack(const std::vector<std::string> &parts) {
-    std::vector<char> file;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_error_fini(&error);
-    if (!buffer) return file;
-    zip_source_keep(buffer);  // it outlives the archive written into it
-    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
-    if (archive) {
-        for (size_t i = 0; i < parts.size(); ++i) {
-            zip_source_t *s = zip_source_buffer(archive, parts[i].data(), parts[i].size(), 0);
-            zip_int64_t index = s ? zip_file_add(archive, kPartNames[i], s, ZIP_FL_OVERWRITE) : -1;
-            if (index < 0) {
-                zip_source_free(s);
-                continue;
-            }
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-        }
-        zip_source_t *rels = zip_source_buffer(archive, kWorkbookRelationships,
-                                               sizeof kWorkbookRelationships - 1, 0);
-        if (rels && zip_file_add(archive, "xl/_rels/workbook.xml.rels", rels, 0) < 0)
-            zip_source_free(rels);
-        if (zip_close(archive) != 0) zip_discard(archive);
-    }
-    zip_stat_t st;
-    if (zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        zip_source_open(buffer) == 0) {
-        file.resize(st.size);
-        if (zip_source_read(buffer, file.data(), st.size) != zip_int64_t(st.size)) file.clear();
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    return file;
+    std::vector<qvfuzz::ZipPart> entries;
+    for (size_t i = 0; i < parts.size(); ++i)
+        entries.push_back({kPartNames[i], parts[i].data(), parts[i].size()});
+    entries.push_back({"xl/_rels/workbook.xml.rels", kWorkbookRelationships,
+                       sizeof kWorkbookRelationships - 1, false});
+    return qvfuzz::packZip(entries);
 }
 
 std::vector<char> inputFile(const uint8_t *data, size_t size) {
-    if (size >= 2 && data[0] == 'P' && data[1] == 'K') return std::vector<char>(data, data + size);
+    if (qvfuzz::isZipFile(data, size)) return std::vector<char>(data, data + size);
     std::vector<std::string> parts;
     const char *p = reinterpret_cast<const char *>(data), *end = p + size;
     while (parts.size() < kPartCount) {

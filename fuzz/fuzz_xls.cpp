@@ -9,7 +9,6 @@
 
 #include "binary_book_checks.h"
 #include "ole_stream.h"
-#include "open_book.h"
 #include "xls_reader.h"
 
 namespace {
@@ -20,20 +19,12 @@ constexpr uint64_t kMaxStreamBytes = 1u << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    std::string message;
     if (qvsheet::isOleSignature(data, size)) {
-        qvsheet::OpenBook book;
-        if (!book.openMemory(data, size, kMaxStreamBytes, message)) {
-            if (message.empty()) qvfuzz::fail("a compound file refused without a reason");
-            return 0;
-        }
-        qvfuzz::checkSheets(book.book, [&](const qvsheet::SheetEntry &sheet,
-                                           const qvsheet::SheetReadOptions &options,
-                                           qvsheet::BatchSink &sink, std::string &why) {
-            return book.readSheet(sheet, options, sink, why);
-        });
+        qvfuzz::checkOpenedBook(data, size, kMaxStreamBytes,
+                                "a compound file refused without a reason");
         return 0;
     }
+    std::string message;
     qvsheet::XlsBook xls;
     xls.stream.name = qvsheet::kXlsStreams[0];
     xls.stream.bytes.assign(reinterpret_cast<const char *>(data), size);

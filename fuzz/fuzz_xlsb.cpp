@@ -6,14 +6,12 @@
 // that mutations reach the records instead of stopping at the archive's checksums.  An empty
 // workbook part gets one that names the sheet.  Checked: no crash, leak or undefined
 // behaviour; a refusal says why; and what binary_book_checks.h checks of every sheet.
-#include <zip.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "binary_book_checks.h"
-#include "open_book.h"
+#include "zip_parts.h"
 
 namespace {
 
@@ -37,44 +35,17 @@ constexpr const char kRelationships[] =
     "<Relationship Id=\"rId3\" Type=\"x/sharedStrings\" Target=\"sharedStrings.bin\"/>"
     "</Relationships>";
 
-// The parts as a zip file in memory; empty when libzip could not make one.
+// The parts, and the workbook's relationships, as a zip file of stored parts.
 std::vector<char> pack(const std::vector<std::string> &parts) {
-    std::vector<char> file;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_error_fini(&error);
-    if (!buffer) return file;
-    zip_source_keep(buffer);  // it outlives the archive written into it
-    zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, nullptr);
-    if (archive) {
-        auto add = [archive](const char *name, const void *data, size_t size) {
-            zip_source_t *s = zip_source_buffer(archive, data, size, 0);
-            zip_int64_t index = s ? zip_file_add(archive, name, s, ZIP_FL_OVERWRITE) : -1;
-            if (index < 0) {
-                zip_source_free(s);
-                return;
-            }
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-        };
-        for (size_t i = 0; i < parts.size(); ++i)
-            add(kPartNames[i], parts[i].data(), parts[i].size());
-        add("xl/_rels/workbook.bin.rels", kRelationships, sizeof kRelationships - 1);
-        if (zip_close(archive) != 0) zip_discard(archive);
-    }
-    zip_stat_t st;
-    if (zip_source_stat(buffer, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        zip_source_open(buffer) == 0) {
-        file.resize(st.size);
-        if (zip_source_read(buffer, file.data(), st.size) != zip_int64_t(st.size)) file.clear();
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    return file;
+    std::vector<qvfuzz::ZipPart> entries;
+    for (size_t i = 0; i < parts.size(); ++i)
+        entries.push_back({kPartNames[i], parts[i].data(), parts[i].size()});
+    entries.push_back({"xl/_rels/workbook.bin.rels", kRelationships, sizeof kRelationships - 1});
+    return qvfuzz::packZip(entries);
 }
 
 std::vector<char> inputFile(const uint8_t *data, size_t size) {
-    if (size >= 2 && data[0] == 'P' && data[1] == 'K') return std::vector<char>(data, data + size);
+    if (qvfuzz::isZipFile(data, size)) return std::vector<char>(data, data + size);
     std::vector<std::string> parts;
     const char *p = reinterpret_cast<const char *>(data), *end = p + size;
     while (parts.size() + 1 < kPartCount && size_t(end - p) >= kLengthBytes) {
@@ -95,16 +66,7 @@ std::vector<char> inputFile(const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char> file = inputFile(data, size);
-    qvsheet::OpenBook book;
-    std::string message;
-    if (!book.openMemory(file.data(), file.size(), kMaxPartBytes, message)) {
-        if (message.empty()) qvfuzz::fail("a workbook refused without a reason");
-        return 0;
-    }
-    qvfuzz::checkSheets(book.book, [&](const qvsheet::SheetEntry &sheet,
-                                       const qvsheet::SheetReadOptions &options,
-                                       qvsheet::BatchSink &sink, std::string &why) {
-        return book.readSheet(sheet, options, sink, why);
-    });
+    qvfuzz::checkOpenedBook(file.data(), file.size(), kMaxPartBytes,
+                            "a workbook refused without a reason");
     return 0;
 }

@@ -118,9 +118,10 @@ def explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu
         if kind == "call" and "call" not in said and ecvt and ref:
             said.add("call")
             add(f"- Formats slower than their bound against `to_chars`: every number format "
-                f"starts with the host's digit generation (`UTecvt`, 255 digits: {fmt_ns(ecvt)} ns, "
-                f"{ecvt / ref:.2f}x `to_chars` alone); what remains is the layout, the noise "
-                f"clean-up and the writing of the text.  The ratios also move with the shared "
+                f"starts with the host's digit generation (`UTecvt`, 255 digits: "
+                f"{fmt_ns(ecvt)} ns, {ecvt / ref:.2f}x `to_chars` alone); what remains is the "
+                f"layout, the noise clean-up and the writing of the text.  The ratios also move "
+                f"with the shared "
                 f"machine: in its busy spells a call of the engine, which works over more memory "
                 f"than `to_chars`, slows more than `to_chars` does (the fastest repetitions, "
                 f"shown beside each median, are the least affected).")
@@ -194,8 +195,8 @@ def main():
     add("")
     add(f"- Date: {datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC")
     add(f"- Machine: {machine()}")
-    add(f"- Compiler: {command_line(['c++', '--version']).splitlines()[0]}, Release (-O3 -DNDEBUG), "
-        f"x86-64 and i386 (-m32 -msse2 -mfpmath=sse)")
+    add(f"- Compiler: {command_line(['c++', '--version']).splitlines()[0]}, "
+        f"Release (-O3 -DNDEBUG), x86-64 and i386 (-m32 -msse2 -mfpmath=sse)")
     add(f"- Google Benchmark {context.get('library_version', '') or '(Debian package)'}"
         f"{', library built as debug' if context.get('library_build_type') == 'debug' else ''}")
     add(f"- Load before: `{load('load-before.txt')}`")
@@ -203,7 +204,8 @@ def main():
     add("")
     add("Each figure is the median of the repetitions of one run (the fastest repetition is shown "
         "too; the repetitions of all cases run in a random order, so that a slow spell of the "
-        "machine falls on every case alike); the time is the wall time of one call, cycling through a fixed set of 10,000 values: "
+        "machine falls on every case alike); the time is the wall time of one call, cycling "
+        "through a fixed set of 10,000 values: "
         "amounts up to a million in magnitude, both signs, 0 to 6 decimals, each the double "
         "nearest to its decimal text (the date cases take the same set as day numbers of 1900 to "
         "2099 with a time of day).  The machine is shared, so a high load average above means "

@@ -26,12 +26,14 @@ QV_PACKAGES+=(libfmt-dev libfmt-dev:i386 libicu-dev libicu-dev:i386 locales)
 qv_ensure_packages() {
   local missing=()
   for p in "${QV_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+      missing+=("$p")
   done
   [[ ${#missing[@]} -eq 0 ]] && return 0
   if [[ $(id -u) -eq 0 ]]; then
     echo "installing: ${missing[*]}"
-    if [[ " ${missing[*]}" == *":i386"* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    if [[ " ${missing[*]}" == *":i386"* ]] &&
+      ! dpkg --print-foreign-architectures | grep -qx i386; then
       dpkg --add-architecture i386
     fi
     apt-get update -qq

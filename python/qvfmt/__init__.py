@@ -15,8 +15,9 @@ A workbook's sheet as it is displayed, through the workbook reader libqv_sheet.s
     [['Amount', 'Due'], ['(1,234.50)', '2004-01-14']]
 
 The libraries (libqv_fmt.so and its siblings, the format-code compiler libqv_formatcode.so and
-the workbook reader libqv_sheet.so) are loaded from beside the package when it was installed with them, else
-from the folder named by QVFMT_LIBRARY_DIR, else through the system's search path.
+the workbook reader libqv_sheet.so) are loaded from beside the package when it was installed
+with them, else from the folder named by QVFMT_LIBRARY_DIR, else through the system's search
+path.
 """
 from ._format import Format, FormatError, format
 from ._workbook import WorkbookError, read_frame, read_sheet, sheet_names

@@ -190,11 +190,14 @@ def xlsb_parts(book):
     parts.update({
         "[Content_Types].xml": xlsx_writer.HEAD +
         '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="rels" '
+        'ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
         '<Default Extension="bin" ContentType="application/vnd.ms-excel.worksheet"/>'
-        '<Override PartName="/xl/workbook.bin" ContentType="application/vnd.ms-excel.sheet.binary.macroEnabled.main"/>'
+        '<Override PartName="/xl/workbook.bin" '
+        'ContentType="application/vnd.ms-excel.sheet.binary.macroEnabled.main"/>'
         '<Override PartName="/xl/styles.bin" ContentType="application/vnd.ms-excel.styles"/>'
-        '<Override PartName="/xl/sharedStrings.bin" ContentType="application/vnd.ms-excel.sharedStrings"/>'
+        '<Override PartName="/xl/sharedStrings.bin" '
+        'ContentType="application/vnd.ms-excel.sharedStrings"/>'
         "</Types>",
         "_rels/.rels": xlsx_writer.HEAD + '<Relationships xmlns="%s"><Relationship Id="rId1" '
         'Type="%s/officeDocument" Target="xl/workbook.bin"/></Relationships>'

@@ -97,6 +97,12 @@ Call qvfmtCall() {
     return call;
 }
 
+Call spreadsheetCall() {
+    Call call = qvfmtCall();
+    call.numberOptions |= FMT_NUMBER_SPREADSHEET_DISPLAY;
+    return call;
+}
+
 int32_t write(Formatter &f, const std::string &code) {
     QVFCError error;
     Program p = compile(code, &error);

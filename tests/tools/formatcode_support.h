@@ -3,6 +3,8 @@
 #ifndef QV_TESTS_FORMATCODE_SUPPORT_H
 #define QV_TESTS_FORMATCODE_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "qv_formatcode.h"
@@ -38,6 +40,22 @@ std::string renderText(Formatter &f, const std::string &code, const std::string 
 
 // Call settings for the 1900 date system and one-digit exponents, as qvfmt uses them.
 Call qvfmtCall();
+// The same with the spreadsheet's display rules (FMT_NUMBER_SPREADSHEET_DISPLAY).
+Call spreadsheetCall();
+
+// A row of the tables of rendered codes: a code, a value and the text it shows.
+struct CodeCase {
+    const char *code;
+    double value;
+    const char *text;
+};
+
+// A table's test, with a formatter of its own.
+template <typename Case>
+class FormatterTest : public testing::TestWithParam<Case> {
+protected:
+    Formatter f;
+};
 
 }  // namespace qvtest
 

@@ -28,10 +28,12 @@ status "no format" 2 "$q"
 status "unknown option" 2 "$q" --frobnicate 0 1
 status "unknown locale" 2 "$q" --locale xx-XX 0 1
 status "refused code" 2 "$q" 'h:mm:ss.0000' 1
-expect "refusal names the column" "qvfmt: format code, column 12: more than three places of a second" \
+expect "refusal names the column" \
+  "qvfmt: format code, column 12: more than three places of a second" \
   "$("$q" 'h:mm:ss.0000' 1 2>&1 >/dev/null | head -1)"
 expect "refusal shows where" "             ^" "$("$q" 'h:mm:ss.0000' 1 2>&1 >/dev/null | sed -n 3p)"
-expect "trailing-comma scaling" $'123K\n2.5M' "$("$q" '[>=1000000]0.0,,"M";#,##0,"K"' 123456 2500000)"
+expect "trailing-comma scaling" $'123K\n2.5M' \
+  "$("$q" '[>=1000000]0.0,,"M";#,##0,"K"' 123456 2500000)"
 expect "explain" "    0  condition   value < bound -> section 2, absolute value" \
   "$("$q" --explain '0;[Red]0' | sed -n 4p)"
 # The denominator 47 ends in the byte of "/": its word is still a denominator.
@@ -53,8 +55,9 @@ expect "values, output failed" "qvfmt: writing the output failed" "$(cat "$tmp/e
 # --- after "--" nothing is an option ----------------------------------------------------------
 expect "-- ends the options" $'\n\n-5' "$("$q" General -- -h --help -5 2>/dev/null)"
 status "-- ends the options" 1 "$q" General -- -h --help -5
-expect "-- then option-like values are named" \
-  $'qvfmt: value 1: "-h": not a number, date or time\nqvfmt: value 2: "--help": not a number, date or time' \
+named=$'qvfmt: value 1: "-h": not a number, date or time\n'
+named+=$'qvfmt: value 2: "--help": not a number, date or time'
+expect "-- then option-like values are named" "$named" \
   "$("$q" General -- -h --help -5 2>&1 >/dev/null)"
 expect "-- then an option-like text" "--color" "$("$q" --text '@' -- --color)"
 expect "-- then an option-like format code" "qvfmt: format code, column 3: " \
@@ -72,7 +75,8 @@ expect "echo: an escape is not cut" "qvfmt: value 1: \"${x58}...\": not a number
   "$("$q" 0 "$x58$(printf '\e')x" 2>&1)"
 expect "echo: a line of input" 'qvfmt: line 1: "\x07x": not a number, date or time' \
   "$(printf '\ax\r\n' | "$q" 0 2>&1)"
-expect "echo: a refused code" $'qvfmt: format code, column 3: a control character (U+001B)\n  0"\\x1B[2J"\n    ^' \
+expect "echo: a refused code" \
+  $'qvfmt: format code, column 3: a control character (U+001B)\n  0"\\x1B[2J"\n    ^' \
   "$("$q" "$(printf '0"\e[2J"')" 1 2>&1)"
 expect "echo: a long code around its column" \
   "  ...${x58:0:47}\"x" "$("$q" "$(printf '%0200d' 0)\"x" 1 2>&1 | sed -n 2p | tr 0 x)"
@@ -91,7 +95,8 @@ expect "numbers, de-DE" "1.234,50 €" "$("$q" --locale de-DE '#,##0.00 [CUR]' 1
 expect "dates from ISO values" "2004-01-05 13:07" "$("$q" 'yyyy-mm-dd hh:mm' 2004-01-05T13:07:09)"
 expect "names, de-DE" "Montag, 5. Januar 2004" \
   "$("$q" --locale de-DE 'dddd, d. mmmm yyyy' 2004-01-05)"
-expect "separators, de-DE" "05.01.2004 13:07" "$("$q" --locale de-DE 'dd/mm/yyyy hh:mm' 2004-01-05T13:07)"
+expect "separators, de-DE" "05.01.2004 13:07" \
+  "$("$q" --locale de-DE 'dd/mm/yyyy hh:mm' 2004-01-05T13:07)"
 expect "1904 dates" "2004-01-05" "$("$q" --date-system 1904 'yyyy-mm-dd' 2004-01-05)"
 expect "times" "1:07 PM" "$("$q" 'h:mm AM/PM' 13:07)"
 expect "negative values as arguments" "-42.5" "$("$q" 'General' -42.5)"
@@ -105,13 +110,17 @@ expect "batch errors name their lines" \
   "$(cat "$tmp/err")"
 printf '1\n2\n' | "$q" '# ?/?' >/dev/null 2>&1
 expect "clean batch exit status" 0 "$?"
-{ echo 0.5; head -c 20000 /dev/zero | tr '\0' 7; echo; echo 0.25; } | "$q" '# ?/4' >"$tmp/out" 2>"$tmp/err"
+{ echo 0.5; head -c 20000 /dev/zero | tr '\0' 7; echo; echo 0.25; } |
+  "$q" '# ?/4' >"$tmp/out" 2>"$tmp/err"
 expect "an overlong line is skipped" $' 2/4\n\n 1/4' "$(cat "$tmp/out")"
-expect "an overlong line is named" "qvfmt: line 2: \"\": a line longer than 16384 bytes" "$(cat "$tmp/err")"
+expect "an overlong line is named" "qvfmt: line 2: \"\": a line longer than 16384 bytes" \
+  "$(cat "$tmp/err")"
 { printf '%16384s\r\n' x; printf '%16385s\r\n' x; printf '%16384s\r' x; } |
   "$q" --text '@"|"' >"$tmp/out" 2>"$tmp/err"
-expect "16384 bytes and CRLF are a line" "16385 0 16385" "$(awk '{ printf "%s%d", (NR > 1 ? " " : ""), length($0) }' "$tmp/out")"
-expect "16385 bytes and CRLF are too long" "qvfmt: line 2: \"\": a line longer than 16384 bytes" "$(cat "$tmp/err")"
+expect "16384 bytes and CRLF are a line" "16385 0 16385" \
+  "$(awk '{ printf "%s%d", (NR > 1 ? " " : ""), length($0) }' "$tmp/out")"
+expect "16385 bytes and CRLF are too long" \
+  "qvfmt: line 2: \"\": a line longer than 16384 bytes" "$(cat "$tmp/err")"
 seq 1.5 1 200000.5 | "$q" '# ?/2' >"$tmp/out"
 expect "a long batch streams through" "200000 1/2" "$(tail -1 "$tmp/out")"
 expect "a long batch keeps every line" 200000 "$(wc -l <"$tmp/out")"
@@ -123,7 +132,8 @@ expect "1904 date system" "1/5/2004 " "$("$q" --display date --date-system 1904 
 expect "1904 serial numbers" "1/5/2004 " "$("$q" --display date --date-system 1904 36529)"
 expect "the leap day of 1900" "3/1/1900 " "$("$q" --display date 1900-03-01)"
 expect "times of day" "13:07:09 " "$("$q" --display time 13:07:09)"
-expect "times of day from serials" $'0:00:00 \n0:00:00 \n13:07:09 \n18:00:00 \n18:00:00 \n0:00:00 ' \
+expect "times of day from serials" \
+  $'0:00:00 \n0:00:00 \n13:07:09 \n18:00:00 \n18:00:00 \n0:00:00 ' \
   "$("$q" --display time -- 2004-01-05 37991 2004-01-05T13:07:09 37991.75 -0.25 -1e-20)"
 "$q" --display general 1 1e200 -1e200 1e-200 >"$tmp/out" 2>"$tmp/err"
 expect "beyond the fixed display types (exit status)" 1 "$?"
@@ -143,7 +153,8 @@ expect "fixed with grouping" "1,234,567.89" "$("$q" --display fixed:2 --grouping
 expect "fixed with grouping, de-DE" "1.234.567,89" \
   "$("$q" --locale de-DE --display fixed:2 --grouping 1234567.891)"
 expect "currency, en-US" '($5.50)' "$("$q" --display currency:2 --parens -5.5)"
-expect "currency after the number, de-DE" "1234,50 €" "$("$q" --locale de-DE --display currency:2 1234.5)"
+expect "currency after the number, de-DE" "1234,50 €" \
+  "$("$q" --locale de-DE --display currency:2 1234.5)"
 expect "percent" "12.3%" "$("$q" --display percent:1 0.123)"
 expect "scale" "12.35" "$("$q" --display fixed:2 --scale 0.01 1234.5)"
 expect "mark shown by --color" $'mark\t-1.00' "$("$q" --color --display fixed:2 --mark -1)"
@@ -156,11 +167,13 @@ expect "boolean, de-DE" "WAHR" "$("$q" --locale de-DE --display boolean 1)"
 
 # --- fills to a width -------------------------------------------------------------------------
 acc='_($* #,##0.00_);_($* (#,##0.00);_($* "-"??_);_(@_)'
-expect "accounting without a width" $' $1,234.50 \n $(1,234.50)\n $-   ' "$("$q" "$acc" 1234.5 -1234.5 0)"
+expect "accounting without a width" $' $1,234.50 \n $(1,234.50)\n $-   ' \
+  "$("$q" "$acc" 1234.5 -1234.5 0)"
 expect "accounting filled to 14" $' $   1,234.50 \n $  (1,234.50)\n $        -   ' \
   "$("$q" --width 14 "$acc" 1234.5 -1234.5 0)"
 expect "wider than the width: unchanged" "123456789" "$("$q" --width 4 '0*-' 123456789)"
-expect "a fill in front, a character beyond the basic plane" $'....5\n5\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E' \
+expect "a fill in front, a character beyond the basic plane" \
+  $'....5\n5\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E' \
   "$("$q" --width 5 '*.0' 5; "$q" --width 3 $'0*\xF0\x9D\x84\x9E' 5)"
 expect "no fill: unchanged" "5" "$("$q" --width 8 '0' 5)"
 expect "a text section's fill" "ab----" "$("$q" --text --width 6 '0;0;0;@*-' ab)"
@@ -220,7 +233,8 @@ expect "a scaled section chosen by < shows no minus sign either" $'neg 7.7M\n-ne
   "$("$q" '[<0]"neg "0.0,,"M";0' -7654321; "$q" --engine-rules '[<0]"neg "0.0,,"M";0' -7654321)"
 expect "a section chosen by < shows no minus sign" $'5\n-1\n50' \
   "$("$q" '[<-1]0;0' -5 -1 50)"
-expect "the negative section gets the absolute value" $'5\n5 1/2' "$("$q" --engine-rules '# ?/2;# ?/2' 5 -5.5)"
+expect "the negative section gets the absolute value" $'5\n5 1/2' \
+  "$("$q" --engine-rules '# ?/2;# ?/2' 5 -5.5)"
 
 # --- a text the engine cut at 255 units is shown, and named -----------------------------------
 cut="qvfmt: value 2: \"1e200\": the text is cut at 255 units, the most the engine writes"

@@ -184,6 +184,26 @@ def main():
     shutil.copy(kinds[1], renamed)
     expect("an .xlsb named .xls", (0, KINDS_CSV), run([], renamed)[:2])
 
+    # --- where the zipped books' relationships point: from the workbook's folder or the root,
+    # through "." and "..", but never out of the file ---------------------------------------------
+    one = Book([Sheet("S", [(1, [(1, "n", 5, 0)])])])
+    for ext, parts_of, workbook in ((".xlsx", bw.xlsx_parts, "xl/workbook.xml"),
+                                    (".xlsb", bw.xlsb_parts, "xl/workbook.bin")):
+        rels = "xl/_rels/" + os.path.basename(workbook) + ".rels"
+        for n, (target, wanted) in enumerate((
+                ("/xl/worksheets/sheet1", (0, "5\n")),
+                ("./../xl/./worksheets//sheet1", (0, "5\n")),
+                ("worksheets/../worksheets/sheet1", (0, "5\n")),
+                ("../../xl/worksheets/sheet1", (2, 'sheet "S" points outside the file')))):
+            parts = parts_of(one)
+            parts[rels] = parts[rels].replace('Target="worksheets/sheet1', 'Target="' + target)
+            p = path_of("target%d%s" % (n, ext))
+            bw.write_zip(p, parts)
+            rc, out, err = run([], p)
+            if rc:
+                out = err[len("qvsheet: %s: %s: " % (p, workbook)):].rstrip("\n")
+            expect("sheet target %s (%s)" % (target, ext), wanted, (rc, out))
+
     # --- shared strings cut by CONTINUE records --------------------------------------------------
     # The strings' data as laid out (without the flag bytes the cuts add): "hello" is 0..7 (its
     # characters from 3), "line\nbreak" 8..20 (from 11), the rich string 21..57 (count, flags,

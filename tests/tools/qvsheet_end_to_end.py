@@ -41,7 +41,8 @@ STYLES = styles({164: "#,##0.00;[Red](#,##0.00)", 165: "yyyy-mm-dd hh:mm", 166: 
                  167: '0.0;-0.0;0;"<"@">"'},
                 [0, 164, 165, 166, 4, 10, 11, 12, 14, 18, 49, 167, 8, 22, 27, 3])
 STRINGS = ["hello", "line\nbreak",
-           "<si><r><t>rich </t></r><r><rPr><b/></rPr><t>text</t></r><rPh><t>phonetic</t></rPh></si>",
+           "<si><r><t>rich </t></r><r><rPr><b/></rPr><t>text</t></r>"
+           "<rPh><t>phonetic</t></rPh></si>",
            "tab\there", "cr_x000D_lf"]
 KINDS = sheet([
     (1, [shared("A1", 0), inline("B1", 'plain, "quoted"'), number("C1", "1234.5", 1),
@@ -52,7 +53,8 @@ KINDS = sheet([
     (4, [number("A4", "1234567.891", 4), number("B4", "0.1234", 5), number("C4", "12345", 6),
          number("D4", "2.75", 7), number("E4", "38000", 8), number("F4", "0.55", 9)]),
     (5, [shared("A5", 1, 10), shared("B5", 1, 11), number("C5", "-3", 12),
-         number("D5", "38000.25", 13), number("E5", "7", 14), formula("F5", 'A1&"x"', "abcx", "str"),
+         number("D5", "38000.25", 13), number("E5", "7", 14),
+         formula("F5", 'A1&"x"', "abcx", "str"),
          formula("G5", "1+1", "2"), formula("H5", "NOW()")]),
     (6, [shared("A6", 2), shared("B6", 3), shared("C6", 4), number("D6", "1E+21"),
          number("E6", "-0.000123"), number("F6", "3", 12), number("G6", "1234567", 15)]),
@@ -65,19 +67,22 @@ KINDS_CSV = ('hello,"plain, ""quoted""","1,234.50","(1,234.50)",,,,\r\n'
              '"1,234,567.89",12.34%,1.23E+04,2 3/4,1/14/04,1:12 PM,,\r\n'
              '"line\nbreak","<line\nbreak>",($3.00),1/14/04 6:00,7,abcx,2,\r\n'
              'rich text,tab\there,"cr\rlf",1E+21,-0.000123,$3.00 ,"1,234,567",\r\n')
-REFUSED = ('qvsheet: format "0.0E+0," (column 7: trailing-comma scaling in a scientific format): 1 cell shown in General\n'
+REFUSED = ('qvsheet: format "0.0E+0," (column 7: trailing-comma scaling in a scientific '
+           'format): 1 cell shown in General\n'
            'qvsheet: format "number format 27" (no code: a format of another locale, or one the '
            'styles do not define): 1 cell shown in General\n')
 expect("kinds", (0, KINDS_CSV, REFUSED), run([], kinds))
 expect("kinds, LF", (0, KINDS_CSV.replace("\r\n", "\n"), REFUSED), run(["--lf"], kinds))
 expect("tsv quotes tabs and quotes",
        (0, '"tab\there"\t"tab\there"\r\n"plain, ""quoted"""\t\r\n', ""),
-       run(["--tsv"], save("tsv2.xlsx", book([("S", sheet([(1, [shared("A1", 0), shared("B1", 0)]),
-                                                          (2, [inline("A2", 'plain, "quoted"')])], "A1:B2"))],
-                                             None, ["tab\there"]))))
+       run(["--tsv"], save("tsv2.xlsx", book(
+           [("S", sheet([(1, [shared("A1", 0), shared("B1", 0)]),
+                         (2, [inline("A2", 'plain, "quoted"')])], "A1:B2"))],
+           None, ["tab\there"]))))
 expect("raw: the stored values", (0, '1234.5,-1234.5\r\n,\r\n0.5,TRUE\r\n', ""),
        run(["--raw", "--range", "C1:D3"], kinds)[:2] + ("",))
-expect("range", (0, '0.5,TRUE\r\n1.23E+04,2 3/4\r\n', ""), run(["--range", "C3:D4"], kinds)[:2] + ("",))
+expect("range", (0, '0.5,TRUE\r\n1.23E+04,2 3/4\r\n', ""),
+       run(["--range", "C3:D4"], kinds)[:2] + ("",))
 expect("engine rules: General of the library's own", (0, '1.0E+21,-0.00012\r\n', ""),
        run(["--engine-rules", "--range", "D6:E6"], kinds)[:2] + ("",))
 expect("second sheet by name", (0, ",\r\n,1\r\n", ""), run(["--sheet", "Second"], kinds))
@@ -91,7 +96,8 @@ scaled = save("scaled.xlsx", book([("S", sheet([(1, [
     number("A1", "1234567", 1), number("B1", "999999", 1), number("C1", "-1234567", 2),
     number("D1", "1500000", 2), number("E1", "1234.5", 3), number("F1", "0", 3)])]))],
     styles({164: '[>=1000000]0.0,,"M";0,"K"', 165: "#,##0,;(#,##0,)"}, [0, 164, 165, 44])))
-expect("scaling and fills", (0, '1.2M,1000K,"(1,235)","1,500"," $1,234.50 ", $-   \r\n', ""), run([], scaled))
+expect("scaling and fills",
+       (0, '1.2M,1000K,"(1,235)","1,500"," $1,234.50 ", $-   \r\n', ""), run([], scaled))
 
 # --- durations, fractions of a second, A/P, eras: shown, not in General ----------------------
 # Row 2: elapsed hours beside a date that rounds up to midnight, a duration of 60 days and a half,
@@ -112,20 +118,24 @@ expect("durations and clocks",
 def dates(date1904):
     # E1 and F1 are ISO date cells: the same day in either system; G1's zone is not read, so it
     # stays the text it is.
-    cells = [number("A1", "0", 1), number("B1", "1", 1), number("C1", "61", 1), number("D1", "38000.5", 1),
-             '<c r="E1" s="1" t="d"><v>2004-01-14T12:00:00</v></c>', '<c r="F1" s="1" t="d"><v>1999-12-31</v></c>',
+    cells = [number("A1", "0", 1), number("B1", "1", 1), number("C1", "61", 1),
+             number("D1", "38000.5", 1),
+             '<c r="E1" s="1" t="d"><v>2004-01-14T12:00:00</v></c>',
+             '<c r="F1" s="1" t="d"><v>1999-12-31</v></c>',
              '<c r="G1" s="1" t="d"><v>2004-01-14T12:00:00+02:00</v></c>']
     return save("dates%d.xlsx" % date1904,
                 book([("D", sheet([(1, cells)]))], styles({164: "yyyy-mm-dd hh:mm"}, [0, 164]),
                      None, date1904))
 ISO = ",2004-01-14 12:00,1999-12-31 00:00,2004-01-14T12:00:00+02:00\r\n"
 # Serial 0 is the spreadsheet's 0 January 1900; the engine's rules show the day before 1 January.
-expect("1900 dates", (0, "1900-01-00 00:00,1900-01-01 00:00,1900-03-01 00:00,2004-01-14 12:00" + ISO, ""),
+expect("1900 dates",
+       (0, "1900-01-00 00:00,1900-01-01 00:00,1900-03-01 00:00,2004-01-14 12:00" + ISO, ""),
        run([], dates(0)))
 expect("1900 dates, engine rules",
        (0, "1899-12-31 00:00,1900-01-01 00:00,1900-03-01 00:00,2004-01-14 12:00" + ISO, ""),
        run(["--engine-rules"], dates(0)))
-expect("1904 dates", (0, "1904-01-01 00:00,1904-01-02 00:00,1904-03-02 00:00,2008-01-15 12:00" + ISO, ""),
+expect("1904 dates",
+       (0, "1904-01-01 00:00,1904-01-02 00:00,1904-03-02 00:00,2008-01-15 12:00" + ISO, ""),
        run([], dates(1)))
 
 # --- sparse cells: without references, without a dimension ----------------------------------
@@ -170,11 +180,16 @@ missing_sheet["xl/_rels/workbook.xml.rels"] = missing_sheet["xl/_rels/workbook.x
     "worksheets/sheet1.xml", "worksheets/sheet9.xml")
 no_workbook = {"readme.txt": "not a workbook"}
 bomb = with_sheet(raw_sheet('<row r="1"><c r="A1"><v>1</v></c></row>' + " " * 100000))
-deep = with_sheet(raw_sheet('<row r="1"><c r="A1"><is>' + "<r>" * 70 + "</r>" * 70 + "</is></c></row>"))
-doctype = with_sheet('<?xml version="1.0"?><!DOCTYPE x [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;">]>'
-                     '<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&b;</t></is></c></row></sheetData></worksheet>')
+deep = with_sheet(raw_sheet('<row r="1"><c r="A1"><is>' + "<r>" * 70 + "</r>" * 70 +
+                            "</is></c></row>"))
+doctype = with_sheet('<?xml version="1.0"?>'
+                     '<!DOCTYPE x [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;">]>'
+                     '<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&b;</t></is>'
+                     '</c></row></sheetData></worksheet>')
 damaged_path = os.path.join(TMP, "damaged.xlsx")
-write(damaged_path, with_sheet(raw_sheet("".join('<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (i, i, i * 7919 % 1000) for i in range(1, 400)))))
+write(damaged_path, with_sheet(raw_sheet("".join(
+    '<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (i, i, i * 7919 % 1000)
+    for i in range(1, 400)))))
 with zipfile.ZipFile(damaged_path) as z:
     info = z.getinfo("xl/worksheets/sheet1.xml")
 with open(damaged_path, "r+b") as h:
@@ -187,16 +202,21 @@ S = "xl/worksheets/sheet1.xml"
 BAD = [
     # name, path or parts, extra arguments, message after "qvsheet: PATH: "
     ("not a zip", not_zip, [], "not a zip archive (an .xlsx workbook is one), or a truncated one"),
-    ("truncated zip", truncated, [], "not a zip archive (an .xlsx workbook is one), or a truncated one"),
+    ("truncated zip", truncated, [],
+     "not a zip archive (an .xlsx workbook is one), or a truncated one"),
     ("no such file", os.path.join(TMP, "absent.xlsx"), [], "no such file"),
     ("a folder", TMP, [], "a folder, not a workbook file"),
-    ("a device", "/dev/null", [], "not a plain file (a workbook is read from a file that can be sought in)"),
-    ("no workbook", no_workbook, [], "xl/workbook.xml: is not in the file (no workbook: is it an .xlsx file?)"),
+    ("a device", "/dev/null", [],
+     "not a plain file (a workbook is read from a file that can be sought in)"),
+    ("no workbook", no_workbook, [],
+     "xl/workbook.xml: is not in the file (no workbook: is it an .xlsx file?)"),
     ("missing sheet", missing_sheet, [], "xl/worksheets/sheet9.xml: is not in the file"),
-    ("no such sheet", with_sheet(sheet([])), ["--sheet", "Nope"], 'no sheet "Nope"; the sheets are "S"'),
+    ("no such sheet", with_sheet(sheet([])), ["--sheet", "Nope"],
+     'no sheet "Nope"; the sheets are "S"'),
     ("malformed sheet", with_sheet(raw_sheet('<row r="1"><c r="A1"><v>1</v></row>')), [],
      S + ", line 2, column 119: malformed XML: mismatched tag"),
-    ("empty sheet part", with_sheet(""), [], S + ", line 1, column 0: malformed XML: no element found"),
+    ("empty sheet part", with_sheet(""), [],
+     S + ", line 1, column 0: malformed XML: no element found"),
     ("zip bomb", bomb, ["--max-part-size", "65536"],
      S + ": inflates to more than 65536 bytes (a zip bomb, or a larger --max-part-size is needed)"),
     ("deep XML", deep, [], S + ", line 2: elements nested more than 64 deep"),
@@ -205,24 +225,34 @@ BAD = [
      S + ', line 2: a cell reference "XFE1" outside A1:XFD1048576'),
     ("row past the last", with_sheet(raw_sheet('<row r="1048577"><c><v>1</v></c></row>')), [],
      S + ', line 2: a row numbered "1048577"'),
-    ("absurd reference", with_sheet(raw_sheet('<row r="1"><c r="A99999999999999999999"><v>1</v></c></row>')), [],
+    ("absurd reference",
+     with_sheet(raw_sheet('<row r="1"><c r="A99999999999999999999"><v>1</v></c></row>')), [],
      S + ', line 2: a cell reference "A99999999999999999999" outside A1:XFD1048576'),
-    ("row zero", with_sheet(raw_sheet('<row r="0"><c><v>1</v></c></row>')), [], S + ', line 2: a row numbered "0"'),
+    ("row zero", with_sheet(raw_sheet('<row r="0"><c><v>1</v></c></row>')), [],
+     S + ', line 2: a row numbered "0"'),
     ("cell in another row", with_sheet(raw_sheet('<row r="1"><c r="A2"><v>1</v></c></row>')), [],
      S + ", line 2: cell A2 in row 1"),
-    ("rows out of order", with_sheet(raw_sheet('<row r="3"><c><v>1</v></c></row><row r="2"><c><v>1</v></c></row>')), [],
+    ("rows out of order",
+     with_sheet(raw_sheet('<row r="3"><c><v>1</v></c></row><row r="2"><c><v>1</v></c></row>')),
+     [],
      S + ", line 2: row 2 after row 3"),
-    ("cells out of order", with_sheet(raw_sheet('<row r="1"><c r="B1"><v>1</v></c><c r="A1"><v>1</v></c></row>')), [],
+    ("cells out of order",
+     with_sheet(raw_sheet('<row r="1"><c r="B1"><v>1</v></c><c r="A1"><v>1</v></c></row>')),
+     [],
      S + ", line 2: cell A1 after cell B1"),
-    ("shared string out of range", with_sheet(raw_sheet('<row r="1"><c r="A1" t="s"><v>2</v></c></row>'), ["a", "b"]), [],
+    ("shared string out of range",
+     with_sheet(raw_sheet('<row r="1"><c r="A1" t="s"><v>2</v></c></row>'), ["a", "b"]), [],
      S + ", line 2: cell A1: shared string 2 of 2"),
-    ("shared strings absent", with_sheet(raw_sheet('<row r="1"><c r="A1" t="s"><v>0</v></c></row>')), [],
+    ("shared strings absent",
+     with_sheet(raw_sheet('<row r="1"><c r="A1" t="s"><v>0</v></c></row>')), [],
      S + ", line 2: cell A1: shared string 0 of 0"),
     ("not a number", with_sheet(raw_sheet('<row r="1"><c r="A1"><v>12abc</v></c></row>')), [],
      S + ', line 2: cell A1: a number "12abc"'),
-    ("number out of range", with_sheet(raw_sheet('<row r="1"><c r="A1"><v>1e999</v></c></row>')), [],
+    ("number out of range",
+     with_sheet(raw_sheet('<row r="1"><c r="A1"><v>1e999</v></c></row>')), [],
      S + ', line 2: cell A1: a number "1e999"'),
-    ("unknown cell type", with_sheet(raw_sheet('<row r="1"><c r="A1" t="q"><v>1</v></c></row>')), [],
+    ("unknown cell type",
+     with_sheet(raw_sheet('<row r="1"><c r="A1" t="q"><v>1</v></c></row>')), [],
      S + ', line 2: cell A1: a cell type "q"'),
     ("damaged data", damaged_path, [], None),
 ]
@@ -240,7 +270,8 @@ LARGE_ROWS = 200000  # about 8 MB of XML
 large_parts = with_sheet(raw_sheet("".join('<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (i, i, i)
                                            for i in range(1, LARGE_ROWS + 1))))
 large = save("large.xlsx", large_parts)
-expect("large sheet", (0, "".join("%d\n" % i for i in range(1, LARGE_ROWS + 1)), ""), run(["--lf"], large))
+expect("large sheet", (0, "".join("%d\n" % i for i in range(1, LARGE_ROWS + 1)), ""),
+       run(["--lf"], large))
 
 
 def declare_size(path, part, size):
@@ -267,9 +298,11 @@ expect("a part that inflates past its declared size",
 
 # A sheet that fails leaves no file in the folder, and the run fails.
 rc, out, err = run(["--all-sheets", os.path.join(TMP, "failed")],
-                   save("half.xlsx", book([("Good", sheet([(1, [number("A1", "1")])])),
-                                           ("Bad", raw_sheet('<row r="1"><c r="A1"><v>x</v></c></row>'))])))
-expect("failed sheet leaves no file", (2, ["Good.csv"]), (rc, sorted(os.listdir(os.path.join(TMP, "failed")))))
+                   save("half.xlsx", book([
+                       ("Good", sheet([(1, [number("A1", "1")])])),
+                       ("Bad", raw_sheet('<row r="1"><c r="A1"><v>x</v></c></row>'))])))
+expect("failed sheet leaves no file", (2, ["Good.csv"]),
+       (rc, sorted(os.listdir(os.path.join(TMP, "failed")))))
 
 # Usage.
 expect("usage: no workbook", 2, subprocess.run([QVSHEET], capture_output=True).returncode)

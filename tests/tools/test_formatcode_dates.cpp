@@ -13,17 +13,11 @@ namespace {
 
 using qvtest::qvfmtCall;
 using qvtest::render;
+using qvtest::spreadsheetCall;
 
-struct Case {
-    const char *code;
-    double value;
-    const char *text;
-};
+using Case = qvtest::CodeCase;
 
-class DateCodes : public testing::TestWithParam<Case> {
-protected:
-    qvtest::Formatter f;
-};
+class DateCodes : public qvtest::FormatterTest<Case> {};
 
 TEST_P(DateCodes, Show) {
     const Case &c = GetParam();
@@ -124,9 +118,8 @@ class SpreadsheetDates : public DateCodes {};
 
 TEST_P(SpreadsheetDates, Show) {
     const Case &c = GetParam();
-    qvtest::Call call = qvfmtCall();
-    call.numberOptions |= FMT_NUMBER_SPREADSHEET_DISPLAY;
-    EXPECT_EQ(render(f, c.code, c.value, call).text, c.text) << c.code << " " << c.value;
+    EXPECT_EQ(render(f, c.code, c.value, spreadsheetCall()).text, c.text)
+        << c.code << " " << c.value;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@ namespace {
 
 using qvtest::qvfmtCall;
 using qvtest::render;
+using qvtest::spreadsheetCall;
 
 struct Case {
     const char *code;
@@ -17,20 +18,12 @@ struct Case {
     const char *engine;  // without it
 };
 
-qvtest::Call displayCall() {
-    qvtest::Call call = qvfmtCall();
-    call.numberOptions |= FMT_NUMBER_SPREADSHEET_DISPLAY;
-    return call;
-}
-
-class Fractions : public testing::TestWithParam<Case> {
-protected:
-    qvtest::Formatter f;
-};
+class Fractions : public qvtest::FormatterTest<Case> {};
 
 TEST_P(Fractions, ShowTheirTextByEachRuleSet) {
     const Case &c = GetParam();
-    EXPECT_EQ(render(f, c.code, c.value, displayCall()).text, c.shown) << c.code << " " << c.value;
+    EXPECT_EQ(render(f, c.code, c.value, spreadsheetCall()).text, c.shown)
+        << c.code << " " << c.value;
     EXPECT_EQ(render(f, c.code, c.value, qvfmtCall()).text, c.engine) << c.code << " " << c.value;
 }
 

@@ -12,16 +12,9 @@ namespace {
 using qvtest::qvfmtCall;
 using qvtest::render;
 
-struct Case {
-    const char *code;
-    double value;
-    const char *text;
-};
+using Case = qvtest::CodeCase;
 
-class Renders : public testing::TestWithParam<Case> {
-protected:
-    qvtest::Formatter f;
-};
+class Renders : public qvtest::FormatterTest<Case> {};
 
 TEST_P(Renders, AsTheEngineShowsIt) {
     const Case &c = GetParam();

@@ -8,27 +8,15 @@
 namespace {
 
 using qvtest::render;
+using qvtest::spreadsheetCall;
 
-struct Case {
-    const char *code;
-    double value;
-    const char *text;
-};
+using Case = qvtest::CodeCase;
 
-qvtest::Call sheetCall() {
-    qvtest::Call call = qvtest::qvfmtCall();
-    call.numberOptions |= FMT_NUMBER_SPREADSHEET_DISPLAY;
-    return call;
-}
-
-class SheetDisplay : public testing::TestWithParam<Case> {
-protected:
-    qvtest::Formatter f;
-};
+class SheetDisplay : public qvtest::FormatterTest<Case> {};
 
 TEST_P(SheetDisplay, ShowsWhatTheSpreadsheetShows) {
     const Case &c = GetParam();
-    const qvtest::Result r = render(f, c.code, c.value, sheetCall());
+    const qvtest::Result r = render(f, c.code, c.value, spreadsheetCall());
     EXPECT_EQ(r.text, c.text) << c.code << " " << c.value;
     EXPECT_EQ(size_t(r.count), r.text.size()) << c.code << " " << c.value;
 }
@@ -139,7 +127,7 @@ TEST(SheetDisplayOff, OneCachedRecordServesBoth) {
     const int32_t id = qvtest::write(f, "[<-25]0.0;#,##0.##");
     qvtest::Call engine = qvtest::qvfmtCall();
     engine.cacheKey = 7;
-    qvtest::Call sheet = sheetCall();
+    qvtest::Call sheet = spreadsheetCall();
     sheet.cacheKey = 7;
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(f.format(id, 2.5, sheet).text, "2.5");

@@ -76,7 +76,8 @@ def styles(custom=None, cell_formats=(0,)):
 def shared_strings(texts):
     out = [HEAD, '<sst xmlns="%s" count="%d" uniqueCount="%d">' % (MAIN, len(texts), len(texts))]
     for t in texts:
-        out.append(t if t.startswith("<si>") else '<si><t xml:space="preserve">%s</t></si>' % escape(t))
+        out.append(t if t.startswith("<si>")
+                   else '<si><t xml:space="preserve">%s</t></si>' % escape(t))
     out.append("</sst>")
     return "".join(out)
 
@@ -85,32 +86,48 @@ def book(sheets, style_part=None, strings=None, date1904=False):
     """sheets: [(name, sheet xml)].  Returns {part name: text}."""
     parts = {}
     types = [HEAD, '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">',
-             '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>',
+             '<Default Extension="rels" '
+             'ContentType="application/vnd.openxmlformats-package.relationships+xml"/>',
              '<Default Extension="xml" ContentType="application/xml"/>',
-             '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>']
+             '<Override PartName="/xl/workbook.xml" '
+             'ContentType="application/vnd.openxmlformats-officedocument.'
+             'spreadsheetml.sheet.main+xml"/>']
     rels = [HEAD, '<Relationships xmlns="%s">' % PKG_REL]
     entries = []
     for i, (name, xml) in enumerate(sheets, 1):
         parts["xl/worksheets/sheet%d.xml" % i] = xml
-        types.append('<Override PartName="/xl/worksheets/sheet%d.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' % i)
-        rels.append('<Relationship Id="rId%d" Type="%s/worksheet" Target="worksheets/sheet%d.xml"/>' % (i, REL, i))
+        types.append('<Override PartName="/xl/worksheets/sheet%d.xml" '
+                     'ContentType="application/vnd.openxmlformats-officedocument.'
+                     'spreadsheetml.worksheet+xml"/>' % i)
+        rels.append('<Relationship Id="rId%d" Type="%s/worksheet" '
+                    'Target="worksheets/sheet%d.xml"/>' % (i, REL, i))
         entries.append('<sheet name=%s sheetId="%d" r:id="rId%d"/>' % (quoteattr(name), i, i))
     n = len(sheets)
     if style_part is not None:
         parts["xl/styles.xml"] = style_part
-        types.append('<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>')
-        rels.append('<Relationship Id="rId%d" Type="%s/styles" Target="styles.xml"/>' % (n + 1, REL))
+        types.append('<Override PartName="/xl/styles.xml" '
+                     'ContentType="application/vnd.openxmlformats-officedocument.'
+                     'spreadsheetml.styles+xml"/>')
+        rels.append('<Relationship Id="rId%d" Type="%s/styles" Target="styles.xml"/>'
+                    % (n + 1, REL))
     if strings is not None:
         parts["xl/sharedStrings.xml"] = shared_strings(strings)
-        types.append('<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>')
-        rels.append('<Relationship Id="rId%d" Type="%s/sharedStrings" Target="sharedStrings.xml"/>' % (n + 2, REL))
+        types.append('<Override PartName="/xl/sharedStrings.xml" '
+                     'ContentType="application/vnd.openxmlformats-officedocument.'
+                     'spreadsheetml.sharedStrings+xml"/>')
+        rels.append('<Relationship Id="rId%d" Type="%s/sharedStrings" '
+                    'Target="sharedStrings.xml"/>' % (n + 2, REL))
     rels.append("</Relationships>")
     types.append("</Types>")
     parts["[Content_Types].xml"] = "".join(types)
-    parts["_rels/.rels"] = (HEAD + '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % (PKG_REL, REL))
+    parts["_rels/.rels"] = (HEAD + '<Relationships xmlns="%s"><Relationship Id="rId1" '
+                            'Type="%s/officeDocument" Target="xl/workbook.xml"/>'
+                            '</Relationships>' % (PKG_REL, REL))
     parts["xl/_rels/workbook.xml.rels"] = "".join(rels)
-    parts["xl/workbook.xml"] = (HEAD + '<workbook xmlns="%s" xmlns:r="%s"><workbookPr%s/><sheets>%s</sheets></workbook>'
-                                % (MAIN, REL, ' date1904="1"' if date1904 else "", "".join(entries)))
+    parts["xl/workbook.xml"] = (HEAD + '<workbook xmlns="%s" xmlns:r="%s"><workbookPr%s/>'
+                                '<sheets>%s</sheets></workbook>'
+                                % (MAIN, REL, ' date1904="1"' if date1904 else "",
+                                   "".join(entries)))
     return parts
 
 

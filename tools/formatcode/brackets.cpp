@@ -86,15 +86,16 @@ constexpr uint32_t kPlainLocaleMax = 0xFFFF;
 constexpr uint32_t kLanguageMask = 0xFFFF;
 
 bool isHex(const std::string &s) {
-    return !s.empty() && s.size() <= 8 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return !s.empty() && s.size() <= 8 &&
+           s.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 bool isLanguageTag(const std::string &s) {
     return !s.empty() && std::isalpha(static_cast<unsigned char>(s[0])) &&
            s.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
 }
 
-// "[$€]", "[$USD]": literal currency text.  "[$€-407]", "[$-409]", "[$-en-US]": the currency text
-// (if any) stays, and the locale after the "-" is dropped: the host's settings decide the
+// "[$€]", "[$USD]": literal currency text.  "[$€-407]", "[$-409]", "[$-en-US]": the currency
+// text (if any) stays, and the locale after the "-" is dropped: the host's settings decide the
 // separators and names.  "[$-F800]" and "[$-x-sysdate]" name the system's long date,
 // "[$-F400]" and "[$-x-systime]" its time.
 Element readCurrencyText(const std::vector<Char> &inner, int32_t column) {

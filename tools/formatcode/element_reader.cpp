@@ -178,7 +178,8 @@ private:
 
     // The two-text AM/PM markers of the built-in East Asian time formats.
     bool eastAsianAmPm() {
-        static constexpr const char32_t *kMarkers[] = {U"上午/下午", U"午前/午後", U"오전/오후"};
+        static constexpr const char32_t *kMarkers[] = {U"上午/下午", U"午前/午後",
+                                                       U"오전/오후"};
         for (const char32_t *m : kMarkers)
             if (startsWithText(m)) {
                 simple(ElementKind::AmPm, c_[i_].column);

@@ -77,8 +77,9 @@ bool Renderer::writeFormat() {
     if (o_.displayType >= FMT_DISPLAY_DATE_TIME && o_.displayType <= FMT_DISPLAY_TIME)
         dateTimeItem(o_, &low, &flags);
     // The display item's type word is not read.
-    displayItem_ = QVCHAppendItem(store_, 0, int32_t((uint32_t(o_.displayType) << kDisplayTypeShift) | low),
-                                  int32_t(flags), 0);
+    displayItem_ = QVCHAppendItem(
+        store_, 0, int32_t((uint32_t(o_.displayType) << kDisplayTypeShift) | low),
+        int32_t(flags), 0);
     return displayItem_ != QVCH_ERROR;
 }
 
@@ -138,7 +139,8 @@ void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
     if (!o_.color) return;
     char name[qv::tools::kColourSpellingSize];
     if (colour == kNoColour) std::snprintf(name, sizeof name, "-");
-    else if (o_.mode == Mode::Display && colour == FMT_NEGATIVE_MARK) std::snprintf(name, sizeof name, "mark");
+    else if (o_.mode == Mode::Display && colour == FMT_NEGATIVE_MARK)
+        std::snprintf(name, sizeof name, "mark");
     else qv::tools::spellColour(colour, name, sizeof name);
     out.text(name);
     out.bytes("\t", 1);

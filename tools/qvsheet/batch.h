@@ -3,11 +3,17 @@
 #ifndef QV_QVSHEET_BATCH_H
 #define QV_QVSHEET_BATCH_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qvsheet {
+
+// A batch is handed on after this many cells (or this many bytes of text): enough work to make
+// a thread's hand-over cheap, little enough to keep a few batches in flight.
+constexpr size_t kCellsPerBatch = 16384;
+constexpr size_t kTextBytesPerBatch = 4u << 20;
 
 enum class CellKind : uint8_t {
     Number,        // `number`; `text` holds the stored digits for --raw

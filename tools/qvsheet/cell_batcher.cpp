@@ -6,22 +6,6 @@
 
 namespace qvsheet {
 
-namespace {
-
-// The same batch sizes as the XML sheet handler's: a thread's hand-over stays cheap and a few
-// batches stay in flight.
-constexpr size_t kBatchCells = 16384;
-constexpr size_t kBatchTextBytes = 4u << 20;
-
-}  // namespace
-
-std::string cellReference(uint32_t row, uint32_t column) {
-    std::string name;
-    for (; column; column = (column - 1) / 26)
-        name.insert(name.begin(), char('A' + (column - 1) % 26));
-    return name + std::to_string(row);
-}
-
 std::string storedDigits(double value) {
     // Plain digits between these magnitudes, as workbooks write their numbers; beyond them the
     // exponent form.
@@ -64,7 +48,8 @@ bool CellBatcher::endRow() {
     batch_->rows.push_back(Row{row_, rowStartCell_, uint32_t(batch_->cells.size()), fields});
     lastRow_ = row_;
     rowStartCell_ = uint32_t(batch_->cells.size());
-    if (batch_->cells.size() < kBatchCells && batch_->texts.size() < kBatchTextBytes) return true;
+    if (batch_->cells.size() < kCellsPerBatch && batch_->texts.size() < kTextBytesPerBatch)
+        return true;
     if (!sink_.submit(batch_)) return false;
     startBatch();
     rowStartCell_ = 0;

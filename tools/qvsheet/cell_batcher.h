@@ -15,9 +15,6 @@
 
 namespace qvsheet {
 
-// "B7" of row 7, column 2 (both 1-based).
-std::string cellReference(uint32_t row, uint32_t column);
-
 // A number's shortest decimal that reads back as the same double ("0.1", "10000000", "1E+21"):
 // what --raw shows of a number a binary file stores as a double.
 std::string storedDigits(double value);

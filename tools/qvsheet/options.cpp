@@ -78,6 +78,13 @@ bool parseCellReference(const char *text, size_t length, uint32_t *row, uint32_t
     return true;
 }
 
+std::string cellReference(uint32_t row, uint32_t column) {
+    std::string name;
+    for (; column; column = (column - 1) / 26)
+        name.insert(name.begin(), char('A' + (column - 1) % 26));
+    return name + std::to_string(row);
+}
+
 bool parseRange(const std::string &given, CellRange *range) {
     // The command line takes either case ("a1:b2").
     std::string text = given;

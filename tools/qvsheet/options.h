@@ -45,6 +45,8 @@ bool parseDecimal(const char *text, uint64_t max, uint64_t *value);
 // sheet's largest extent.
 bool parseCellReference(const char *text, size_t length, uint32_t *row, uint32_t *column);
 bool parseRange(const std::string &text, CellRange *range);
+// "B7" of row 7, column 2 (both 1-based): the reference messages name a cell by.
+std::string cellReference(uint32_t row, uint32_t column);
 
 // The largest sheet: 1,048,576 rows of 16,384 columns (A to XFD).
 constexpr uint32_t kMaxRows = 1048576;

@@ -11,25 +11,10 @@ namespace qvsheet {
 
 namespace {
 
-// A batch is handed on after this many cells (or this many bytes of text): enough work to
-// make a thread's hand-over cheap, little enough to keep a few batches in flight.
-constexpr size_t kBatchCells = 16384;
-constexpr size_t kBatchTextBytes = 4u << 20;
 // The longest stored number or boolean: a double's shortest exact decimal is far shorter.
 constexpr size_t kMaxValueBytes = 1024;
 // The longest text a cell holds (the file format's own limit is 32,767 characters).
 constexpr size_t kMaxTextBytes = 1u << 20;
-
-std::string columnName(uint32_t column) {
-    std::string name;
-    for (; column; column = (column - 1) / 26)
-        name.insert(name.begin(), char('A' + (column - 1) % 26));
-    return name;
-}
-
-std::string reference(uint32_t row, uint32_t column) {
-    return columnName(column) + std::to_string(row);
-}
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -133,12 +118,12 @@ void SheetHandler::end(const char *name) {
 void SheetHandler::text(const char *s, int n) {
     if (inValue_) {
         if (value_.size() + size_t(n) > kMaxTextBytes)
-            return fail("cell " + reference(row_, column_) + ": a value longer than " +
+            return fail("cell " + cellReference(row_, column_) + ": a value longer than " +
                         std::to_string(kMaxTextBytes) + " bytes");
         value_.append(s, size_t(n));
     } else if (inText_) {
         if (inlineText_.size() + size_t(n) > kMaxTextBytes)
-            return fail("cell " + reference(row_, column_) + ": a text longer than " +
+            return fail("cell " + cellReference(row_, column_) + ": a text longer than " +
                         std::to_string(kMaxTextBytes) + " bytes");
         inlineText_.append(s, size_t(n));
     }
@@ -152,8 +137,8 @@ void SheetHandler::startBatch() {
     batch_->sequence = sequence_++;
     batch_->previousRow = lastRow_;
     batch_->firstColumn = o_.haveRange ? o_.range.firstColumn : 1;
-    // A batch fills to kBatchCells: room for them at once spares copying them as it grows.
-    batch_->cells.reserve(kBatchCells);
+    // A batch fills to kCellsPerBatch: room for them at once spares copying them as it grows.
+    batch_->cells.reserve(kCellsPerBatch);
 }
 
 bool SheetHandler::submit() {
@@ -201,7 +186,7 @@ void SheetHandler::endRow() {
     if (!o_.haveRange && lastColumn_ > fields) fields = width_ = lastColumn_;
     batch_->rows.push_back(Row{row_, rowStartCell_, uint32_t(batch_->cells.size()), fields});
     lastRow_ = row_;
-    if (batch_->cells.size() >= kBatchCells || batch_->texts.size() >= kBatchTextBytes)
+    if (batch_->cells.size() >= kCellsPerBatch || batch_->texts.size() >= kTextBytesPerBatch)
         if (!submit()) finishEarly();
 }
 
@@ -226,7 +211,7 @@ void SheetHandler::startCell(const char **attributes) {
         if (row != row_)
             return fail("cell " + std::string(r) + " in row " + std::to_string(row_));
         if (column <= column_)
-            return fail("cell " + std::string(r) + " after cell " + reference(row_, column_));
+            return fail("cell " + std::string(r) + " after cell " + cellReference(row_, column_));
     }
     if (column > kMaxColumns) return fail("a cell after the last column (XFD)");
     column_ = column;
@@ -235,7 +220,7 @@ void SheetHandler::startCell(const char **attributes) {
         uint64_t v = 0;
         for (const char *p = s; *p && v <= UINT32_MAX; ++p) {
             if (*p < '0' || *p > '9')
-                return fail("cell " + reference(row_, column_) + ": a style numbered \"" +
+                return fail("cell " + cellReference(row_, column_) + ": a style numbered \"" +
                             printable(s) + "\"");
             v = v * 10 + uint64_t(*p - '0');
         }
@@ -272,7 +257,7 @@ void SheetHandler::pushCell(CellKind kind, double number, uint32_t index,
     lastColumn_ = column_;
 }
 
-std::string SheetHandler::here() const { return "cell " + reference(row_, column_); }
+std::string SheetHandler::here() const { return "cell " + cellReference(row_, column_); }
 
 void SheetHandler::endCell() {
     inCell_ = false;

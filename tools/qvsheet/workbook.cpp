@@ -4,6 +4,7 @@
 
 #include "common/utf8.h"
 #include "options.h"
+#include "relationships.h"
 #include "xml_reader.h"
 
 namespace qvsheet {
@@ -11,12 +12,6 @@ namespace qvsheet {
 namespace {
 
 constexpr const char kDefaultWorkbook[] = "xl/workbook.xml";
-// Relationship types end in these names, whatever the namespace before them (strict or
-// transitional).
-constexpr const char kOfficeDocument[] = "/officeDocument";
-constexpr const char kWorksheet[] = "/worksheet";
-constexpr const char kStyles[] = "/styles";
-constexpr const char kSharedStrings[] = "/sharedStrings";
 constexpr size_t kMaxShown = 60;
 // Numbers of styles and formats no workbook approaches; beyond them the part is refused rather
 // than allocated for.
@@ -29,73 +24,8 @@ constexpr size_t kMaxNumberFormats = 1u << 18;
 constexpr size_t kMaxFormatTextBytes = 16u << 20;
 constexpr size_t kMaxCellStyles = 1u << 17;
 
-bool endsWith(const char *text, const char *tail) {
-    size_t n = std::strlen(text), m = std::strlen(tail);
-    return n >= m && std::strcmp(text + n - m, tail) == 0;
-}
-
 bool isTrue(const char *value) {
     return value && (std::strcmp(value, "1") == 0 || std::strcmp(value, "true") == 0);
-}
-
-// The folder of a part ("xl/" of "xl/workbook.xml").
-std::string folderOf(const std::string &part) {
-    size_t slash = part.rfind('/');
-    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
-}
-
-// Where a relationship's target is: absolute ("/xl/styles.xml") or relative to the source's
-// folder, with "." and ".." resolved; "" when it climbs out of the archive.
-std::string resolveTarget(const std::string &folder, const char *target) {
-    std::string path = target[0] == '/' ? std::string(target + 1) : folder + target;
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        std::string piece = path.substr(start, slash - start);
-        if (piece == "..") {
-            if (parts.empty()) return "";
-            parts.pop_back();
-        } else if (!piece.empty() && piece != ".") {
-            parts.push_back(piece);
-        }
-        start = slash + 1;
-    }
-    std::string out;
-    for (const std::string &p : parts) out += (out.empty() ? "" : "/") + p;
-    return out;
-}
-
-// The relationships of a part: id -> (type, resolved target).
-struct Relationship {
-    std::string type, target;
-};
-
-class RelationshipsHandler : public XmlHandler {
-public:
-    explicit RelationshipsHandler(std::string folder) : folder_(std::move(folder)) {}
-    std::map<std::string, Relationship> byId;
-
-    void start(const char *name, const char **attributes) override {
-        if (std::strcmp(name, "Relationship") != 0) return;
-        const char *id = attribute(attributes, "Id");
-        const char *type = attribute(attributes, "Type");
-        const char *target = attribute(attributes, "Target");
-        const char *mode = attribute(attributes, "TargetMode");
-        if (!id || !type || !target || (mode && std::strcmp(mode, "External") == 0)) return;
-        byId[id] = Relationship{type, resolveTarget(folder_, target)};
-    }
-    void end(const char *) override {}
-
-private:
-    std::string folder_;
-};
-
-// The relationships part of a part: "xl/_rels/workbook.xml.rels" of "xl/workbook.xml".
-std::string relationshipsOf(const std::string &part) {
-    std::string folder = folderOf(part);
-    return folder + "_rels/" + part.substr(folder.size()) + ".rels";
 }
 
 class WorkbookHandler : public XmlHandler {
@@ -195,16 +125,6 @@ private:
     size_t start_ = 0;
 };
 
-bool readRelationships(const Archive &archive, const std::string &part,
-                       std::map<std::string, Relationship> &out, std::string &message) {
-    std::string rels = relationshipsOf(part);
-    if (!archive.has(rels)) return true;
-    RelationshipsHandler handler(folderOf(part));
-    if (!parsePart(archive, rels, handler, message)) return false;
-    out = std::move(handler.byId);
-    return true;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -262,10 +182,10 @@ bool readWorkbook(const Archive &archive, Workbook &book, std::string &message) 
     // The package's relationships (_rels/.rels) name the workbook part; files without them keep
     // it here.
     std::string workbookPart = kDefaultWorkbook;
-    std::map<std::string, Relationship> packageRels;
+    Relationships packageRels;
     if (!readRelationships(archive, "", packageRels, message)) return false;
     for (const auto &r : packageRels)
-        if (endsWith(r.second.type.c_str(), kOfficeDocument) && !r.second.target.empty()) {
+        if (r.second.is(kOfficeDocument) && !r.second.target.empty()) {
             workbookPart = r.second.target;
             break;
         }
@@ -277,12 +197,12 @@ bool readWorkbook(const Archive &archive, Workbook &book, std::string &message) 
     if (!parsePart(archive, workbookPart, workbook, message)) return false;
     book.date1904 = workbook.date1904;
 
-    std::map<std::string, Relationship> rels;
+    Relationships rels;
     if (!readRelationships(archive, workbookPart, rels, message)) return false;
     for (const WorkbookHandler::Sheet &s : workbook.sheets) {
         auto r = rels.find(s.relationship);
         // Chart sheets and dialog sheets have no cells to show.
-        if (r == rels.end() || !endsWith(r->second.type.c_str(), kWorksheet)) continue;
+        if (r == rels.end() || !r->second.is(kWorksheet)) continue;
         if (r->second.target.empty()) {
             message =
                 workbookPart + ": sheet \"" + printable(s.name) + "\" points outside the file";
@@ -294,8 +214,8 @@ bool readWorkbook(const Archive &archive, Workbook &book, std::string &message) 
     std::string folder = folderOf(workbookPart);
     std::string styles = folder + "styles.xml", strings = folder + "sharedStrings.xml";
     for (const auto &r : rels) {
-        if (endsWith(r.second.type.c_str(), kStyles)) styles = r.second.target;
-        if (endsWith(r.second.type.c_str(), kSharedStrings)) strings = r.second.target;
+        if (r.second.is(kStyles)) styles = r.second.target;
+        if (r.second.is(kSharedStrings)) strings = r.second.target;
     }
     if (archive.has(styles)) {
         StylesHandler handler(book);

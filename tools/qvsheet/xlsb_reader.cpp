@@ -2,12 +2,11 @@
 
 #include <cstring>
 #include <functional>
-#include <map>
 
 #include "binary_records.h"
 #include "cell_batcher.h"
 #include "progress.h"
-#include "xml_reader.h"
+#include "relationships.h"
 
 namespace qvsheet {
 
@@ -192,55 +191,6 @@ std::string at(uint32_t type, uint64_t offset) {
     return "record " + std::to_string(type) + " at offset " + std::to_string(offset);
 }
 
-// The relationships of the workbook part: id -> (type, target resolved against its folder).
-struct Relationship {
-    std::string type, target;
-};
-
-class RelationshipsHandler : public XmlHandler {
-public:
-    std::map<std::string, Relationship> byId;
-
-    void start(const char *name, const char **attributes) override {
-        if (std::strcmp(name, "Relationship") != 0) return;
-        const char *id = attribute(attributes, "Id");
-        const char *type = attribute(attributes, "Type");
-        const char *target = attribute(attributes, "Target");
-        const char *mode = attribute(attributes, "TargetMode");
-        if (!id || !type || !target || (mode && std::strcmp(mode, "External") == 0)) return;
-        byId[id] = Relationship{type, resolve(target)};
-    }
-    void end(const char *) override {}
-
-private:
-    // Absolute ("/xl/styles.bin") or relative to xl/, with "." and ".." resolved; "" when it
-    // climbs out of the archive.
-    static std::string resolve(const char *target) {
-        std::string path = target[0] == '/' ? std::string(target + 1) : "xl/" + std::string(target);
-        std::string out;
-        size_t start = 0;
-        while (start <= path.size()) {
-            size_t slash = path.find('/', start);
-            if (slash == std::string::npos) slash = path.size();
-            std::string piece = path.substr(start, slash - start);
-            if (piece == "..") {
-                size_t cut = out.rfind('/');
-                if (out.empty()) return "";
-                out.resize(cut == std::string::npos ? 0 : cut);
-            } else if (!piece.empty() && piece != ".") {
-                out += (out.empty() ? "" : "/") + piece;
-            }
-            start = slash + 1;
-        }
-        return out;
-    }
-};
-
-bool endsWith(const std::string &text, const char *tail) {
-    size_t m = std::strlen(tail);
-    return text.size() >= m && text.compare(text.size() - m, m, tail) == 0;
-}
-
 bool readStyles(const Archive &archive, const std::string &part, Workbook &book,
                 std::string &message) {
     bool inCellStyles = false;
@@ -324,13 +274,12 @@ bool readXlsbWorkbook(const Archive &archive, Workbook &book, std::string &messa
     }, message);
     if (!ok) return false;
 
-    RelationshipsHandler rels;
-    const std::string relsPart = "xl/_rels/workbook.bin.rels";
-    if (archive.has(relsPart) && !parsePart(archive, relsPart, rels, message)) return false;
+    Relationships rels;
+    if (!readRelationships(archive, kXlsbWorkbookPart, rels, message)) return false;
     for (const Sheet &s : sheets) {
-        auto r = rels.byId.find(s.relationship);
+        auto r = rels.find(s.relationship);
         // Chart sheets and dialog sheets have no cells to show.
-        if (r == rels.byId.end() || !endsWith(r->second.type, "/worksheet")) continue;
+        if (r == rels.end() || !r->second.is(kWorksheet)) continue;
         if (r->second.target.empty()) {
             message = std::string(kXlsbWorkbookPart) + ": sheet \"" + printable(s.name) +
                       "\" points outside the file";
@@ -339,9 +288,9 @@ bool readXlsbWorkbook(const Archive &archive, Workbook &book, std::string &messa
         book.sheets.push_back(SheetEntry{s.name, r->second.target});
     }
     std::string styles = "xl/styles.bin", strings = "xl/sharedStrings.bin";
-    for (const auto &r : rels.byId) {
-        if (endsWith(r.second.type, "/styles")) styles = r.second.target;
-        if (endsWith(r.second.type, "/sharedStrings")) strings = r.second.target;
+    for (const auto &r : rels) {
+        if (r.second.is(kStyles)) styles = r.second.target;
+        if (r.second.is(kSharedStrings)) strings = r.second.target;
     }
     if (archive.has(styles) && !readStyles(archive, styles, book, message)) return false;
     if (archive.has(strings) && !readSharedStrings(archive, strings, book.strings, message))

@@ -78,7 +78,9 @@ int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
     const int32_t fixedShows = fixed.decimalPosition == dp ? fixed.significant : 0;
     const int32_t scientificShows =
         scientific.decimalPosition == dp ? scientific.significant : 0;
-    if (fixedFits && fixedShows >= scientificShows)
+    // A fixed form rounded to nothing at all ("0.") is no text of a value that is not 0; the
+    // scientific form then shows it even when its own rounding carried (9.999996E-20 is 1E-19).
+    if (fixedFits && fixed.significant > 0 && fixedShows >= scientificShows)
         putFixed(o, fixed, separator);
     else
         putScientific(o, scientific, separator);

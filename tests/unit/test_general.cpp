@@ -2,7 +2,11 @@
 // General text, seen through FMTFormatNumber.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -197,6 +201,41 @@ TEST(General, WithoutContext) {
                                 &color, 0, digits, 0, options);
     EXPECT_EQ(qvtest::utf8(out, size_t(n)), "2,5");
     QVDADestroy(options);
+}
+
+// A text that fits the capacity is copied in blocks, one that does not unit by unit up to the
+// capacity: at every capacity the text is the whole text cut there, with the terminator after
+// it and nothing written beyond.  Random amounts of up to 16 digits and 0 to 5 decimals, under
+// a point and a comma separator, give texts of every length either side of the blocks.
+TEST(General, EveryCapacityCutsTheSameText) {
+    Formatter f;
+    FMTIntlSettings de;
+    ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
+    const FMTIntlSettings us = f.settings();
+    constexpr uint16_t kGuard = 0xAAAA;
+    std::mt19937_64 rng(2026);
+    for (int i = 0; i < 400; ++i) {
+        f.setSettings(i % 2 ? de : us);
+        char decimal[64];
+        std::snprintf(decimal, sizeof decimal, "%.*f", int(rng() % 6),
+                      (rng() % 2 ? -1.0 : 1.0) * double(rng() % 10000000000000000ull) /
+                          double(uint64_t(1) << (rng() % 54)));
+        const double value = std::strtod(decimal, nullptr);
+        const std::vector<uint16_t> whole = f.format(-1, value).units;
+        for (uint32_t capacity = 0; capacity <= whole.size() + 1; ++capacity) {
+            std::vector<uint16_t> out(whole.size() + 16, kGuard);
+            int32_t attribute = 0, color = 0;
+            const int32_t n = FMTFormatNumber(f.context(), 0, out.data(), capacity, -1, value, 0,
+                                              0, 0, &attribute, &color, 0, nullptr, 0, 0);
+            const size_t shown = capacity < whole.size() ? capacity : whole.size();
+            ASSERT_EQ(size_t(n), shown) << decimal << " at " << capacity;
+            EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + long(shown), out.begin()))
+                << decimal << " at " << capacity;
+            EXPECT_EQ(out[shown], 0) << decimal << " at " << capacity;
+            for (size_t k = shown + 1; k < out.size(); ++k)
+                ASSERT_EQ(out[k], kGuard) << decimal << " at " << capacity << ", unit " << k;
+        }
+    }
 }
 
 }  // namespace

@@ -76,16 +76,40 @@ inline void write8(char *p, uint32_t v) {
     writePair(p + 6, uint32_t(t >> kPairFractionBits));
 }
 
-// Exactly nineteen digits of v < 10^19, with leading zeros: 3 + 8 + 8.
-inline void write19(char *p, uint64_t v) {
+// Nineteen digits as their first three and two blocks of eight.
+struct Chunk {
+    uint32_t top3;  // below 10^3
+    uint32_t mid8;  // below 10^8
+    uint32_t low8;  // below 10^8
+
+    uint64_t value() const { return (uint64_t(top3) * kTenPow8 + mid8) * kTenPow8 + low8; }
+};
+
+// The chunk of v < 10^19.
+inline Chunk splitChunk(uint64_t v) {
     uint64_t upper = v / kTenPow8;  // below 10^11
-    uint32_t low8 = uint32_t(v % kTenPow8);
-    uint32_t top3 = uint32_t(upper / kTenPow8);
-    uint32_t mid8 = uint32_t(upper % kTenPow8);
-    p[0] = char('0' + top3 / 100);
-    writePair(p + 1, top3 % 100);
-    write8(p + 3, mid8);
-    write8(p + 11, low8);
+    return {uint32_t(upper / kTenPow8), uint32_t(upper % kTenPow8), uint32_t(v % kTenPow8)};
+}
+
+// The next nineteen digits of the one-limb fraction `limb` / 2^64, which keeps what is left:
+// the fraction times 10^3, then 10^8 and 10^8 again.  Each product's high half is the next
+// digits and its low half the fraction left, as exactly as one product by 10^19 would give
+// them, without dividing that product's high half into blocks afterwards (a 64-bit division
+// by a constant is a wide multiplication of its own, and on i386 a call).
+inline Chunk nextChunk(uint64_t &limb) {
+    uint64_t top3, mid8, low8;
+    limb = mulAdd(limb, 1000, 0, &top3);
+    limb = mulAdd(limb, kTenPow8, 0, &mid8);
+    limb = mulAdd(limb, kTenPow8, 0, &low8);
+    return {uint32_t(top3), uint32_t(mid8), uint32_t(low8)};
+}
+
+// Exactly nineteen digits, with leading zeros: 3 + 8 + 8.
+inline void write19(char *p, const Chunk &c) {
+    p[0] = char('0' + c.top3 / 100);
+    writePair(p + 1, c.top3 % 100);
+    write8(p + 3, c.mid8);
+    write8(p + 11, c.low8);
 }
 
 constexpr uint64_t kPowersOfTen[20] = {1ull,
@@ -164,19 +188,20 @@ void cutToLimit(const char *out, int limit, DigitRun *run) {
 
 // Takes the next nineteen fraction digits into the run.  Before the first significant digit,
 // leading zeros move the point instead.
-inline void appendChunk(uint64_t chunk, char *out, DigitRun *run) {
+inline void appendChunk(const Chunk &chunk, char *out, DigitRun *run) {
     if (run->count != 0) {
         write19(out + run->count, chunk);
         run->count += kChunkDigits;
         return;
     }
-    if (chunk == 0) {
+    const uint64_t value = chunk.value();
+    if (value == 0) {
         run->point -= kChunkDigits;
         return;
     }
     char text[2 * kChunkDigits];
     write19(text, chunk);
-    int zeros = kChunkDigits - decimalLength(chunk);
+    int zeros = kChunkDigits - decimalLength(value);
     std::memcpy(out, text + zeros, kChunkDigits);  // fixed size: no branch on `zeros`
     run->count = kChunkDigits - zeros;
     run->point -= zeros;
@@ -215,11 +240,7 @@ bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
         // The common case, one limb: each multiplication by 10^19 leaves the rest of the
         // fraction in the low half.
         uint64_t limb = fraction << (kLimbBits - k);
-        while (run->count < limit && limb != 0) {
-            uint64_t chunk;
-            limb = mulAdd(limb, kTenPow19, 0, &chunk);
-            appendChunk(chunk, out, run);
-        }
+        while (run->count < limit && limb != 0) appendChunk(nextChunk(limb), out, run);
         cutToLimit(out, limit, run);
         run->sticky = run->sticky || limb != 0;
         return true;
@@ -241,7 +262,7 @@ bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
         uint64_t chunk = 0;
         for (int i = last; i >= 0; --i) limb[i] = mulAdd(limb[i], kTenPow19, chunk, &chunk);
         // chunk < 10^19 because the fraction was below one.
-        appendChunk(chunk, out, run);
+        appendChunk(splitChunk(chunk), out, run);
     }
     cutToLimit(out, limit, run);
     for (int i = 0; i <= last && !run->sticky; ++i) run->sticky = limb[i] != 0;

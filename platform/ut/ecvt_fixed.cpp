@@ -65,15 +65,30 @@ constexpr uint64_t kPairFractionBits = 48;
 constexpr uint64_t kPairFractionMask = (uint64_t(1) << kPairFractionBits) - 1;
 constexpr uint64_t kInverseTenPow6 = (uint64_t(1) << kPairFractionBits) / 1000000 + 1;
 
-inline void write8(char *p, uint32_t v) {
+inline uint32_t pairUnits(uint32_t v) {
+    uint16_t pair;
+    std::memcpy(&pair, kPairs.text + 2 * v, 2);
+    return pair;
+}
+
+// The eight digits as one 64-bit word, the first digit in its lowest byte (the order of the
+// text on both little-endian targets): stored with one store, which a later load of the same
+// bytes can take straight from the store queue, where four stores of two bytes make it wait.
+inline uint64_t digitWord8(uint32_t v) {
     uint64_t t = uint64_t(v) * kInverseTenPow6;
-    writePair(p, uint32_t(t >> kPairFractionBits));
+    uint64_t word = pairUnits(uint32_t(t >> kPairFractionBits));
     t = (t & kPairFractionMask) * 100;
-    writePair(p + 2, uint32_t(t >> kPairFractionBits));
+    word |= uint64_t(pairUnits(uint32_t(t >> kPairFractionBits))) << 16;
     t = (t & kPairFractionMask) * 100;
-    writePair(p + 4, uint32_t(t >> kPairFractionBits));
+    word |= uint64_t(pairUnits(uint32_t(t >> kPairFractionBits))) << 32;
     t = (t & kPairFractionMask) * 100;
-    writePair(p + 6, uint32_t(t >> kPairFractionBits));
+    word |= uint64_t(pairUnits(uint32_t(t >> kPairFractionBits))) << 48;
+    return word;
+}
+
+inline void write8(char *p, uint32_t v) {
+    const uint64_t word = digitWord8(v);
+    std::memcpy(p, &word, sizeof word);
 }
 
 // Nineteen digits as their first three and two blocks of eight.
@@ -171,10 +186,10 @@ int writeShortInteger(char *p, uint64_t v) {
 // The digits of 0 < v < 10^8 without leading zeros, as writeShortInteger does with half the
 // work; up to 8 bytes of `p` are written.  Returns the digit count.
 int writeIntegerBelowTenPow8(char *p, uint64_t v) {
-    char text[2 * 8];
-    write8(text, uint32_t(v));
-    int n = decimalLength(v);
-    std::memcpy(p, text + 8 - n, 8);
+    const int n = decimalLength(v);
+    // The leading "0"s are the word's low bytes: shifted out, the digits stand at the front.
+    const uint64_t word = digitWord8(uint32_t(v)) >> (8 * (8 - n));
+    std::memcpy(p, &word, sizeof word);
     return n;
 }
 

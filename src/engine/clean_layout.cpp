@@ -78,6 +78,12 @@ inline uint64_t runStarts(uint64_t marked) {
 }
 static_assert(kNoiseRun == 4, "runStarts looks at four bytes");
 
+// The same for a mask of one bit a digit: the bits where the next kNoiseRun - 1 bits are set.
+inline uint32_t runStartBits(uint32_t marked) {
+    const uint32_t pairs = marked & (marked >> 1);
+    return pairs & (pairs >> 2);
+}
+
 // The same search over digits that stand in a row, eight at a time: the first index k from 1
 // on where four equal "0"s or "9"s begin is the first run start that the digit-by-digit search
 // reaches (the digit before a first such k is never the same noise digit).  Digit i of a word
@@ -90,6 +96,23 @@ inline int32_t findNoiseRun(const GeneratedFraction &f) {
     constexpr uint64_t kZeros = 0x3030303030303030ull;
     constexpr uint64_t kNines = 0x3939393939393939ull;
     int32_t k = 1;
+#ifdef __SSE2__
+    // Sixteen digits at a time while they last: the bytes equal to "0" and to "9" as two bit
+    // masks, in which a run start is a bit with the next three set too; a block holds the runs
+    // that start at its bytes 0 to 12.
+    constexpr int32_t kBlockDigits = 16;
+    constexpr int32_t kStartsPerBlock = kBlockDigits - kNoiseRun + 1;
+    constexpr uint32_t kBlockStarts = (1u << kStartsPerBlock) - 1;
+    for (; k + kBlockDigits <= f.length; k += kStartsPerBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f.digits + k));
+        const uint32_t zeros =
+            uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('0'))));
+        const uint32_t nines =
+            uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('9'))));
+        const uint32_t starts = (runStartBits(zeros) | runStartBits(nines)) & kBlockStarts;
+        if (starts) return k + int32_t(__builtin_ctz(starts));
+    }
+#endif
     for (; k + kWordDigits <= f.length; k += kStartsPerWord) {
         uint64_t word;
         std::memcpy(&word, f.digits + k, sizeof word);

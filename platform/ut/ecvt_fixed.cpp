@@ -194,7 +194,7 @@ int writeIntegerBelowTenPow8(char *p, uint64_t v) {
 }
 
 // Cuts the run to `limit` digits, noting whether a nonzero digit was cut off.
-void cutToLimit(const char *out, int limit, DigitRun *run) {
+inline void cutToLimit(const char *out, int limit, DigitRun *run) {
     if (run->end < run->count) run->end = run->count;
     if (run->count <= limit) return;
     for (int i = limit; i < run->count && !run->sticky; ++i) run->sticky = out[i] != '0';
@@ -223,9 +223,8 @@ inline void appendChunk(const Chunk &chunk, char *out, DigitRun *run) {
     run->end = kChunkDigits;
 }
 
-}  // namespace
-
-bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
+// The route into a run of the caller's.
+inline bool fixedPointRun(uint64_t m, int e, int limit, char *out, DigitRun *run) {
     run->count = 0;
     run->point = 0;
     run->sticky = false;
@@ -282,6 +281,17 @@ bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
     cutToLimit(out, limit, run);
     for (int i = 0; i <= last && !run->sticky; ++i) run->sticky = limb[i] != 0;
     return true;
+}
+
+}  // namespace
+
+bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
+    // The counts stay in registers while the digits are written: stored through `run` they
+    // would be read back after every chunk, since the digit stores might have changed them.
+    DigitRun local;
+    const bool done = fixedPointRun(m, e, limit, out, &local);
+    *run = local;
+    return done;
 }
 
 }  // namespace qvut

@@ -18,7 +18,21 @@ constexpr int32_t kHundreds = 100;
 
 char digitOf(const ShownDigits &d, int32_t i) { return i < d.significant ? d.digits[i] : '0'; }
 
-void putFixed(BoundedOutput &o, const ShownDigits &d, uint16_t separator) {
+// Units that any General text of a value with this decimal position can take: the sign, "0."
+// and the "0"s after the point below 1, the 15 significant digits, and the scientific form's
+// separator and exponent text.
+constexpr uint32_t kGeneralRoomBeyondZeros = 1 + 2 + kShownSignificantDigits + 8;
+
+// The writer for a capacity that the longest text fits: no unit needs the bound's test.
+struct RoomyOutput {
+    uint16_t *units;
+    uint32_t count;
+    void put(uint16_t unit) { units[count++] = unit; }
+    void terminate() { units[count] = 0; }
+};
+
+template <typename Output>
+void putFixed(Output &o, const ShownDigits &d, uint16_t separator) {
     const int32_t dp = d.decimalPosition;
     if (dp > 0) {
         for (int32_t i = 0; i < dp; ++i) o.put(uint8_t(digitOf(d, i)));
@@ -34,7 +48,8 @@ void putFixed(BoundedOutput &o, const ShownDigits &d, uint16_t separator) {
 }
 
 // "E", the sign and at least two exponent digits.
-void putScientific(BoundedOutput &o, const ShownDigits &d, uint16_t separator) {
+template <typename Output>
+void putScientific(Output &o, const ShownDigits &d, uint16_t separator) {
     o.put(uint8_t(d.digits[0]));
     if (d.significant > 1) {
         o.put(separator);
@@ -49,11 +64,8 @@ void putScientific(BoundedOutput &o, const ShownDigits &d, uint16_t separator) {
     o.put(uint16_t('0' + exponent % 10));
 }
 
-}  // namespace
-
-int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
-    // Units past the capacity are dropped; the terminator goes after the last one kept.
-    BoundedOutput o = {s.req.output, 0, s.req.capacity};
+template <typename Output>
+int32_t writeGeneral(FormatState &s, const ShownDigits &shown, Output o) {
     const uint16_t separator = uint8_t(s.settings.decimalSep);
     if (shown.significant == 0) {
         o.put('0');
@@ -86,6 +98,16 @@ int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
         putScientific(o, scientific, separator);
     o.terminate();
     return int32_t(o.count);
+}
+
+}  // namespace
+
+int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
+    const int32_t dp = shown.decimalPosition;
+    const uint64_t longest = kGeneralRoomBeyondZeros + uint64_t(dp < 0 ? -int64_t(dp) : 0);
+    if (s.req.capacity >= longest) return writeGeneral(s, shown, RoomyOutput{s.req.output, 0});
+    // Units past the capacity are dropped; the terminator goes after the last one kept.
+    return writeGeneral(s, shown, BoundedOutput{s.req.output, 0, s.req.capacity});
 }
 
 }  // namespace qv

@@ -23,14 +23,6 @@ char digitOf(const ShownDigits &d, int32_t i) { return i < d.significant ? d.dig
 // separator and exponent text.
 constexpr uint32_t kGeneralRoomBeyondZeros = 1 + 2 + kShownSignificantDigits + 8;
 
-// The writer for a capacity that the longest text fits: no unit needs the bound's test.
-struct RoomyOutput {
-    uint16_t *units;
-    uint32_t count;
-    void put(uint16_t unit) { units[count++] = unit; }
-    void terminate() { units[count] = 0; }
-};
-
 template <typename Output>
 void putFixed(Output &o, const ShownDigits &d, uint16_t separator) {
     const int32_t dp = d.decimalPosition;
@@ -105,7 +97,7 @@ int32_t writeGeneral(FormatState &s, const ShownDigits &shown, Output o) {
 int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
     const int32_t dp = shown.decimalPosition;
     const uint64_t longest = kGeneralRoomBeyondZeros + uint64_t(dp < 0 ? -int64_t(dp) : 0);
-    if (s.req.capacity >= longest) return writeGeneral(s, shown, RoomyOutput{s.req.output, 0});
+    if (s.req.capacity >= longest) return writeGeneral(s, shown, UncheckedOutput{s.req.output, 0});
     // Units past the capacity are dropped; the terminator goes after the last one kept.
     return writeGeneral(s, shown, BoundedOutput{s.req.output, 0, s.req.capacity});
 }

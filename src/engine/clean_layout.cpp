@@ -293,6 +293,33 @@ bool layOutShownFixed(FormatState &s, const ShownDigits &d) {
     return true;
 }
 
+// The mantissa's digits are the shown digits, "0" after the last significant one, so the part
+// before the point and the fraction are each one block of 16 widened: digit j at index j before
+// the point and at j + 1 after it.  The fraction ends at the last significant digit; without one
+// the point ends the text (the placeholders show their own fills).  Units after the end are
+// written too and left there.
+bool layOutShownScientific(FormatState &s, const ShownDigits &d) {
+    constexpr int32_t kBlockUnits = 16;
+    const int32_t exponent = s.req.value != 0.0 ? d.decimalPosition - 1 : 0;
+    const int32_t moved = scientificShift(exponent, s.format.intPlaceholders);
+    const int32_t point = moved + 1;
+    if (point > kBlockUnits) return false;
+    uint16_t *t = s.digits.text;
+    widenBlock(t, d.digits);
+    widenBlock(t + kWidenUnits, d.digits + kWidenUnits);
+    t[point] = '.';
+    widenBlock(t + point + 1, d.digits + point);
+    widenBlock(t + point + 1 + kWidenUnits, d.digits + point + kWidenUnits);
+    DigitState &ds = s.digits;
+    const int32_t end = d.significant > point ? d.significant + 1 : point;
+    ds.intDigitCount = point;
+    ds.fracStart = point + 1 < end ? point + 1 : end;
+    ds.fracDigitCount = end - ds.fracStart;
+    ds.length = end;
+    ds.expValue = exponent - moved;
+    return true;
+}
+
 // In scientific layout the digits stand in the text as they stand in the generated string,
 // one place later after the point: digit j at index j (before the point) or j + 1.  The
 // fraction is what follows the point up to the last significant digit, or one "0" when

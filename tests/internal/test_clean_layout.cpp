@@ -211,6 +211,40 @@ TEST(CleanLayout, ShownFixedSameDigitTextAsLayout) {
     EXPECT_GT(taken, total / 2);
 }
 
+// The same for the scientific layout, its mantissa rounded to the fraction placeholders after
+// the point the grouping puts, as digit generation does.
+TEST(CleanLayout, ShownScientificSameDigitTextAsLayout) {
+    const int32_t intPlaceholderCounts[] = {0, 1, 2, 3, 5, 15, 16, 17, 30};
+    int taken = 0, total = 0;
+    for (double value : values()) {
+        for (int32_t intPlaceholders : intPlaceholderCounts) {
+            for (int32_t placeholders : {0, 2, 9}) {
+                qv::GeneratedDigits g;
+                Laid fast;
+                start(fast, value, placeholders, false, g, intPlaceholders);
+                qv::ShownDigits d = qv::shownDigits(g.digits, g.decimalPosition);
+                const int32_t exponent = value != 0.0 ? d.decimalPosition - 1 : 0;
+                qv::roundShownDigits(
+                    d, qv::scientificShift(exponent, intPlaceholders) + 1 + placeholders);
+                Laid general;
+                qv::GeneratedDigits unused;
+                start(general, value, placeholders, false, unused, intPlaceholders);
+                fast.state.req.numberOptions = general.state.req.numberOptions =
+                    FMT_NUMBER_SPREADSHEET_DISPLAY;
+                ++total;
+                if (!qv::layOutShownScientific(fast.state, d)) continue;
+                ++taken;
+                qv::layOutScientific(general.state, d.generated());
+                expectSameText(fast, general,
+                               std::to_string(value) + " int placeholders " +
+                                   std::to_string(intPlaceholders) + " placeholders " +
+                                   std::to_string(placeholders));
+            }
+        }
+    }
+    EXPECT_GT(taken, total / 2);
+}
+
 // Rounding the shown digits: half up at the 16th digit, then at any place, with carries out of
 // the first digit and values that round to 0.
 TEST(ShownDigits, RoundHalfUpOnce) {

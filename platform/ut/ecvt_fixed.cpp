@@ -65,27 +65,66 @@ constexpr uint64_t kPairFractionBits = 48;
 constexpr uint64_t kPairFractionMask = (uint64_t(1) << kPairFractionBits) - 1;
 constexpr uint64_t kInverseTenPow6 = (uint64_t(1) << kPairFractionBits) / 1000000 + 1;
 
-inline void write8(char *p, uint32_t v) {
-    uint64_t t = uint64_t(v) * kInverseTenPow6;
-    writePair(p, uint32_t(t >> kPairFractionBits));
-    t = (t & kPairFractionMask) * 100;
-    writePair(p + 2, uint32_t(t >> kPairFractionBits));
-    t = (t & kPairFractionMask) * 100;
-    writePair(p + 4, uint32_t(t >> kPairFractionBits));
-    t = (t & kPairFractionMask) * 100;
-    writePair(p + 6, uint32_t(t >> kPairFractionBits));
+inline uint32_t pairUnits(uint32_t v) {
+    uint16_t pair;
+    std::memcpy(&pair, kPairs.text + 2 * v, 2);
+    return pair;
 }
 
-// Exactly nineteen digits of v < 10^19, with leading zeros: 3 + 8 + 8.
-inline void write19(char *p, uint64_t v) {
+// The eight digits as one 64-bit word, the first digit in its lowest byte (the order of the
+// text on both little-endian targets): stored with one store, which a later load of the same
+// bytes can take straight from the store queue, where four stores of two bytes make it wait.
+inline uint64_t digitWord8(uint32_t v) {
+    uint64_t t = uint64_t(v) * kInverseTenPow6;
+    uint64_t word = pairUnits(uint32_t(t >> kPairFractionBits));
+    t = (t & kPairFractionMask) * 100;
+    word |= uint64_t(pairUnits(uint32_t(t >> kPairFractionBits))) << 16;
+    t = (t & kPairFractionMask) * 100;
+    word |= uint64_t(pairUnits(uint32_t(t >> kPairFractionBits))) << 32;
+    t = (t & kPairFractionMask) * 100;
+    word |= uint64_t(pairUnits(uint32_t(t >> kPairFractionBits))) << 48;
+    return word;
+}
+
+inline void write8(char *p, uint32_t v) {
+    const uint64_t word = digitWord8(v);
+    std::memcpy(p, &word, sizeof word);
+}
+
+// Nineteen digits as their first three and two blocks of eight.
+struct Chunk {
+    uint32_t top3;  // below 10^3
+    uint32_t mid8;  // below 10^8
+    uint32_t low8;  // below 10^8
+
+    uint64_t value() const { return (uint64_t(top3) * kTenPow8 + mid8) * kTenPow8 + low8; }
+};
+
+// The chunk of v < 10^19.
+inline Chunk splitChunk(uint64_t v) {
     uint64_t upper = v / kTenPow8;  // below 10^11
-    uint32_t low8 = uint32_t(v % kTenPow8);
-    uint32_t top3 = uint32_t(upper / kTenPow8);
-    uint32_t mid8 = uint32_t(upper % kTenPow8);
-    p[0] = char('0' + top3 / 100);
-    writePair(p + 1, top3 % 100);
-    write8(p + 3, mid8);
-    write8(p + 11, low8);
+    return {uint32_t(upper / kTenPow8), uint32_t(upper % kTenPow8), uint32_t(v % kTenPow8)};
+}
+
+// The next nineteen digits of the one-limb fraction `limb` / 2^64, which keeps what is left:
+// the fraction times 10^3, then 10^8 and 10^8 again.  Each product's high half is the next
+// digits and its low half the fraction left, as exactly as one product by 10^19 would give
+// them, without dividing that product's high half into blocks afterwards (a 64-bit division
+// by a constant is a wide multiplication of its own, and on i386 a call).
+inline Chunk nextChunk(uint64_t &limb) {
+    uint64_t top3, mid8, low8;
+    limb = mulAdd(limb, 1000, 0, &top3);
+    limb = mulAdd(limb, kTenPow8, 0, &mid8);
+    limb = mulAdd(limb, kTenPow8, 0, &low8);
+    return {uint32_t(top3), uint32_t(mid8), uint32_t(low8)};
+}
+
+// Exactly nineteen digits, with leading zeros: 3 + 8 + 8.
+inline void write19(char *p, const Chunk &c) {
+    p[0] = char('0' + c.top3 / 100);
+    writePair(p + 1, c.top3 % 100);
+    write8(p + 3, c.mid8);
+    write8(p + 11, c.low8);
 }
 
 constexpr uint64_t kPowersOfTen[20] = {1ull,
@@ -147,15 +186,15 @@ int writeShortInteger(char *p, uint64_t v) {
 // The digits of 0 < v < 10^8 without leading zeros, as writeShortInteger does with half the
 // work; up to 8 bytes of `p` are written.  Returns the digit count.
 int writeIntegerBelowTenPow8(char *p, uint64_t v) {
-    char text[2 * 8];
-    write8(text, uint32_t(v));
-    int n = decimalLength(v);
-    std::memcpy(p, text + 8 - n, 8);
+    const int n = decimalLength(v);
+    // The leading "0"s are the word's low bytes: shifted out, the digits stand at the front.
+    const uint64_t word = digitWord8(uint32_t(v)) >> (8 * (8 - n));
+    std::memcpy(p, &word, sizeof word);
     return n;
 }
 
 // Cuts the run to `limit` digits, noting whether a nonzero digit was cut off.
-void cutToLimit(const char *out, int limit, DigitRun *run) {
+inline void cutToLimit(const char *out, int limit, DigitRun *run) {
     if (run->end < run->count) run->end = run->count;
     if (run->count <= limit) return;
     for (int i = limit; i < run->count && !run->sticky; ++i) run->sticky = out[i] != '0';
@@ -164,28 +203,28 @@ void cutToLimit(const char *out, int limit, DigitRun *run) {
 
 // Takes the next nineteen fraction digits into the run.  Before the first significant digit,
 // leading zeros move the point instead.
-inline void appendChunk(uint64_t chunk, char *out, DigitRun *run) {
+inline void appendChunk(const Chunk &chunk, char *out, DigitRun *run) {
     if (run->count != 0) {
         write19(out + run->count, chunk);
         run->count += kChunkDigits;
         return;
     }
-    if (chunk == 0) {
+    const uint64_t value = chunk.value();
+    if (value == 0) {
         run->point -= kChunkDigits;
         return;
     }
     char text[2 * kChunkDigits];
     write19(text, chunk);
-    int zeros = kChunkDigits - decimalLength(chunk);
+    int zeros = kChunkDigits - decimalLength(value);
     std::memcpy(out, text + zeros, kChunkDigits);  // fixed size: no branch on `zeros`
     run->count = kChunkDigits - zeros;
     run->point -= zeros;
     run->end = kChunkDigits;
 }
 
-}  // namespace
-
-bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
+// The route into a run of the caller's.
+inline bool fixedPointRun(uint64_t m, int e, int limit, char *out, DigitRun *run) {
     run->count = 0;
     run->point = 0;
     run->sticky = false;
@@ -215,11 +254,7 @@ bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
         // The common case, one limb: each multiplication by 10^19 leaves the rest of the
         // fraction in the low half.
         uint64_t limb = fraction << (kLimbBits - k);
-        while (run->count < limit && limb != 0) {
-            uint64_t chunk;
-            limb = mulAdd(limb, kTenPow19, 0, &chunk);
-            appendChunk(chunk, out, run);
-        }
+        while (run->count < limit && limb != 0) appendChunk(nextChunk(limb), out, run);
         cutToLimit(out, limit, run);
         run->sticky = run->sticky || limb != 0;
         return true;
@@ -241,11 +276,22 @@ bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
         uint64_t chunk = 0;
         for (int i = last; i >= 0; --i) limb[i] = mulAdd(limb[i], kTenPow19, chunk, &chunk);
         // chunk < 10^19 because the fraction was below one.
-        appendChunk(chunk, out, run);
+        appendChunk(splitChunk(chunk), out, run);
     }
     cutToLimit(out, limit, run);
     for (int i = 0; i <= last && !run->sticky; ++i) run->sticky = limb[i] != 0;
     return true;
+}
+
+}  // namespace
+
+bool fixedPointDigits(uint64_t m, int e, int limit, char *out, DigitRun *run) {
+    // The counts stay in registers while the digits are written: stored through `run` they
+    // would be read back after every chunk, since the digit stores might have changed them.
+    DigitRun local;
+    const bool done = fixedPointRun(m, e, limit, out, &local);
+    *run = local;
+    return done;
 }
 
 }  // namespace qvut

@@ -45,6 +45,16 @@ struct BoundedOutput {
     void terminate() { units[count] = 0; }
 };
 
+// The writer of a text that its writer has made sure fits: the same calls without the bound's
+// test at each unit.
+struct UncheckedOutput {
+    uint16_t *units;
+    uint32_t count;
+
+    void put(uint16_t unit) { units[count++] = unit; }
+    void terminate() { units[count] = 0; }
+};
+
 }  // namespace qv
 
 #endif

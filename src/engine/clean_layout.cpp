@@ -78,6 +78,12 @@ inline uint64_t runStarts(uint64_t marked) {
 }
 static_assert(kNoiseRun == 4, "runStarts looks at four bytes");
 
+// The same for a mask of one bit a digit: the bits where the next kNoiseRun - 1 bits are set.
+inline uint32_t runStartBits(uint32_t marked) {
+    const uint32_t pairs = marked & (marked >> 1);
+    return pairs & (pairs >> 2);
+}
+
 // The same search over digits that stand in a row, eight at a time: the first index k from 1
 // on where four equal "0"s or "9"s begin is the first run start that the digit-by-digit search
 // reaches (the digit before a first such k is never the same noise digit).  Digit i of a word
@@ -90,6 +96,23 @@ inline int32_t findNoiseRun(const GeneratedFraction &f) {
     constexpr uint64_t kZeros = 0x3030303030303030ull;
     constexpr uint64_t kNines = 0x3939393939393939ull;
     int32_t k = 1;
+#ifdef __SSE2__
+    // Sixteen digits at a time while they last: the bytes equal to "0" and to "9" as two bit
+    // masks, in which a run start is a bit with the next three set too; a block holds the runs
+    // that start at its bytes 0 to 12.
+    constexpr int32_t kBlockDigits = 16;
+    constexpr int32_t kStartsPerBlock = kBlockDigits - kNoiseRun + 1;
+    constexpr uint32_t kBlockStarts = (1u << kStartsPerBlock) - 1;
+    for (; k + kBlockDigits <= f.length; k += kStartsPerBlock) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(f.digits + k));
+        const uint32_t zeros =
+            uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('0'))));
+        const uint32_t nines =
+            uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('9'))));
+        const uint32_t starts = (runStartBits(zeros) | runStartBits(nines)) & kBlockStarts;
+        if (starts) return k + int32_t(__builtin_ctz(starts));
+    }
+#endif
     for (; k + kWordDigits <= f.length; k += kStartsPerWord) {
         uint64_t word;
         std::memcpy(&word, f.digits + k, sizeof word);
@@ -267,6 +290,33 @@ bool layOutShownFixed(FormatState &s, const ShownDigits &d) {
     ds.fracStart = fraction > 0 ? 1 : 0;
     ds.fracDigitCount = fraction;
     ds.length = ds.fracStart + fraction;
+    return true;
+}
+
+// The mantissa's digits are the shown digits, "0" after the last significant one, so the part
+// before the point and the fraction are each one block of 16 widened: digit j at index j before
+// the point and at j + 1 after it.  The fraction ends at the last significant digit; without one
+// the point ends the text (the placeholders show their own fills).  Units after the end are
+// written too and left there.
+bool layOutShownScientific(FormatState &s, const ShownDigits &d) {
+    constexpr int32_t kBlockUnits = 16;
+    const int32_t exponent = s.req.value != 0.0 ? d.decimalPosition - 1 : 0;
+    const int32_t moved = scientificShift(exponent, s.format.intPlaceholders);
+    const int32_t point = moved + 1;
+    if (point > kBlockUnits) return false;
+    uint16_t *t = s.digits.text;
+    widenBlock(t, d.digits);
+    widenBlock(t + kWidenUnits, d.digits + kWidenUnits);
+    t[point] = '.';
+    widenBlock(t + point + 1, d.digits + point);
+    widenBlock(t + point + 1 + kWidenUnits, d.digits + point + kWidenUnits);
+    DigitState &ds = s.digits;
+    const int32_t end = d.significant > point ? d.significant + 1 : point;
+    ds.intDigitCount = point;
+    ds.fracStart = point + 1 < end ? point + 1 : end;
+    ds.fracDigitCount = end - ds.fracStart;
+    ds.length = end;
+    ds.expValue = exponent - moved;
     return true;
 }
 

@@ -86,6 +86,11 @@ void cleanNoise(DigitState &d, int32_t mantissaGroup);
 // work, when the value is larger or below 10^-16.
 bool layOutShownFixed(FormatState &s, const ShownDigits &d);
 
+// The same for the scientific layout, when the grouping puts at most 16 digits before the
+// point: the text and counts of layOutScientific.  Returns false, for layOutScientific to do
+// the work, when it puts more.
+bool layOutShownScientific(FormatState &s, const ShownDigits &d);
+
 // Steps 6 and 7 at once for the fixed layout of a value whose digits need no bound of the digit
 // text (integer digits among the generated ones, the last significant digit before the trim's
 // start) and whose fraction is not 0.9999...: the same text and counts as layOutFixed and

@@ -146,7 +146,7 @@ bool generateShownDigits(FormatState &s, const GeneratedDigits &g, int32_t *resu
             const int32_t point = scientificShift(exponent, s.format.intPlaceholders) + 1;
             roundShownDigits(d, point + s.format.fracPlaceholders);
         }
-        layOutScientific(s, d.generated());
+        if (!layOutShownScientific(s, d)) layOutScientific(s, d.generated());
     } else {
         if (!general) roundShownDigits(d, d.decimalPosition + s.format.fracPlaceholders);
         if (!layOutShownFixed(s, d)) layOutFixed(s, d.generated());

@@ -32,15 +32,20 @@ void appendExponentText(FormatState &s) {
             t[n++] = '+';
         }
         int32_t count;
-        if (e >= kFourDigits) count = 4;
-        else if (e >= kThreeDigits) count = 3;
-        else if (e >= kTwoDigits) count = 2;
-        else if ((s.req.numberOptions & FMT_NUMBER_ONE_EXPONENT_DIGIT) &&
-                 s.format.expPlaceholders <= 1)
-            count = 1;
-        else
+        if (e < kThreeDigits && (e >= kTwoDigits ||
+                                 !(s.req.numberOptions & FMT_NUMBER_ONE_EXPONENT_DIGIT) ||
+                                 s.format.expPlaceholders > 1)) {
+            // Two digits, the common case: the tens by one division.
+            const int32_t tens = e / 10;
+            t[n] = uint16_t('0' + tens);
+            t[n + 1] = uint16_t('0' + (e - 10 * tens));
             count = 2;
-        for (int32_t k = count - 1; k >= 0; --k, e /= 10) t[n + k] = digitUnit(e);
+        } else {
+            if (e >= kFourDigits) count = 4;
+            else if (e >= kThreeDigits) count = 3;
+            else count = 1;
+            for (int32_t k = count - 1; k >= 0; --k, e /= 10) t[n + k] = digitUnit(e);
+        }
         n += count;
         d.expDigitCount = count;
     }

@@ -18,7 +18,13 @@ constexpr int32_t kHundreds = 100;
 
 char digitOf(const ShownDigits &d, int32_t i) { return i < d.significant ? d.digits[i] : '0'; }
 
-void putFixed(BoundedOutput &o, const ShownDigits &d, uint16_t separator) {
+// Units that any General text of a value with this decimal position can take: the sign, "0."
+// and the "0"s after the point below 1, the 15 significant digits, and the scientific form's
+// separator and exponent text.
+constexpr uint32_t kGeneralRoomBeyondZeros = 1 + 2 + kShownSignificantDigits + 8;
+
+template <typename Output>
+void putFixed(Output &o, const ShownDigits &d, uint16_t separator) {
     const int32_t dp = d.decimalPosition;
     if (dp > 0) {
         for (int32_t i = 0; i < dp; ++i) o.put(uint8_t(digitOf(d, i)));
@@ -34,7 +40,8 @@ void putFixed(BoundedOutput &o, const ShownDigits &d, uint16_t separator) {
 }
 
 // "E", the sign and at least two exponent digits.
-void putScientific(BoundedOutput &o, const ShownDigits &d, uint16_t separator) {
+template <typename Output>
+void putScientific(Output &o, const ShownDigits &d, uint16_t separator) {
     o.put(uint8_t(d.digits[0]));
     if (d.significant > 1) {
         o.put(separator);
@@ -49,11 +56,8 @@ void putScientific(BoundedOutput &o, const ShownDigits &d, uint16_t separator) {
     o.put(uint16_t('0' + exponent % 10));
 }
 
-}  // namespace
-
-int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
-    // Units past the capacity are dropped; the terminator goes after the last one kept.
-    BoundedOutput o = {s.req.output, 0, s.req.capacity};
+template <typename Output>
+int32_t writeGeneral(FormatState &s, const ShownDigits &shown, Output o) {
     const uint16_t separator = uint8_t(s.settings.decimalSep);
     if (shown.significant == 0) {
         o.put('0');
@@ -78,12 +82,24 @@ int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
     const int32_t fixedShows = fixed.decimalPosition == dp ? fixed.significant : 0;
     const int32_t scientificShows =
         scientific.decimalPosition == dp ? scientific.significant : 0;
-    if (fixedFits && fixedShows >= scientificShows)
+    // A fixed form rounded to nothing at all ("0.") is no text of a value that is not 0; the
+    // scientific form then shows it even when its own rounding carried (9.999996E-20 is 1E-19).
+    if (fixedFits && fixed.significant > 0 && fixedShows >= scientificShows)
         putFixed(o, fixed, separator);
     else
         putScientific(o, scientific, separator);
     o.terminate();
     return int32_t(o.count);
+}
+
+}  // namespace
+
+int32_t writeSheetGeneralText(FormatState &s, const ShownDigits &shown) {
+    const int32_t dp = shown.decimalPosition;
+    const uint64_t longest = kGeneralRoomBeyondZeros + uint64_t(dp < 0 ? -int64_t(dp) : 0);
+    if (s.req.capacity >= longest) return writeGeneral(s, shown, UncheckedOutput{s.req.output, 0});
+    // Units past the capacity are dropped; the terminator goes after the last one kept.
+    return writeGeneral(s, shown, BoundedOutput{s.req.output, 0, s.req.capacity});
 }
 
 }  // namespace qv

@@ -135,6 +135,51 @@ TEST(CleanLayout, ScientificSameDigitTextAsLayoutAndCleanUp) {
     EXPECT_GT(taken, total / 2);
 }
 
+// Digit strings made to be full of runs: "0"s and "9"s in runs of one to six between other
+// digits, at every offset of the blocks the run search reads, and "0" padding after the last
+// significant digit, as UTecvt leaves it.  Both layouts against the two steps.
+TEST(CleanLayout, RunsAtEveryOffsetAsLayoutAndCleanUp) {
+    std::mt19937_64 rng(4711);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits(qv::kGeneratedDigits, '0');
+        const int32_t significant = 1 + int32_t(rng() % 120);
+        for (int32_t k = 0; k < significant;) {
+            const char c = "09912345678"[rng() % 11];
+            for (int32_t run = 1 + int32_t(rng() % 6); run > 0 && k < significant; --run)
+                digits[size_t(k++)] = c;
+        }
+        digits[0] = char('1' + rng() % 9);
+        digits[size_t(significant - 1)] = char('1' + rng() % 9);
+        qv::GeneratedDigits g = {digits.c_str(), significant, int32_t(rng() % 40) - 8};
+        const int32_t placeholders = int32_t(rng() % 4) * 3;
+        const int32_t intPlaceholders = int32_t(rng() % 4);
+        Laid fast, general;
+        auto reset = [&] {
+            for (Laid *l : {&fast, &general}) {
+                std::memset(&l->state, 0, sizeof l->state);
+                l->state.req.value = 1.0;
+                l->state.format.fracPlaceholders = placeholders;
+                l->state.format.intPlaceholders = intPlaceholders;
+                l->state.digits.text = l->text.data();
+            }
+        };
+        const std::string where = digits.substr(0, size_t(significant)) + " at " +
+                                  std::to_string(g.decimalPosition);
+        reset();
+        if (qv::layOutFixedClean(fast.state, g)) {
+            qv::layOutFixed(general.state, g);
+            qv::cleanNoise(general.state.digits, qv::kFixedLayout);
+            expectSameText(fast, general, "fixed " + where);
+        }
+        reset();
+        if (qv::layOutScientificClean(fast.state, g)) {
+            qv::layOutScientific(general.state, g);
+            qv::cleanNoise(general.state.digits, qv::scientificGroup(intPlaceholders));
+            expectSameText(fast, general, "scientific " + where);
+        }
+    }
+}
+
 }  // namespace
 
 // Under the spreadsheet's display: the one-pass layout of the shown digits against the fixed
@@ -162,6 +207,40 @@ TEST(CleanLayout, ShownFixedSameDigitTextAsLayout) {
                 const std::string where = std::to_string(sign * value) + " placeholders " +
                                           std::to_string(placeholders);
                 expectSameText(fast, general, where);
+            }
+        }
+    }
+    EXPECT_GT(taken, total / 2);
+}
+
+// The same for the scientific layout, its mantissa rounded to the fraction placeholders after
+// the point the grouping puts, as digit generation does.
+TEST(CleanLayout, ShownScientificSameDigitTextAsLayout) {
+    const int32_t intPlaceholderCounts[] = {0, 1, 2, 3, 5, 15, 16, 17, 30};
+    int taken = 0, total = 0;
+    for (double value : values()) {
+        for (int32_t intPlaceholders : intPlaceholderCounts) {
+            for (int32_t placeholders : {0, 2, 9}) {
+                qv::GeneratedDigits g;
+                Laid fast;
+                start(fast, value, placeholders, false, g, intPlaceholders);
+                qv::ShownDigits d = qv::shownDigits(g.digits, g.decimalPosition);
+                const int32_t exponent = value != 0.0 ? d.decimalPosition - 1 : 0;
+                qv::roundShownDigits(
+                    d, qv::scientificShift(exponent, intPlaceholders) + 1 + placeholders);
+                Laid general;
+                qv::GeneratedDigits unused;
+                start(general, value, placeholders, false, unused, intPlaceholders);
+                fast.state.req.numberOptions = general.state.req.numberOptions =
+                    FMT_NUMBER_SPREADSHEET_DISPLAY;
+                ++total;
+                if (!qv::layOutShownScientific(fast.state, d)) continue;
+                ++taken;
+                qv::layOutScientific(general.state, d.generated());
+                expectSameText(fast, general,
+                               std::to_string(value) + " int placeholders " +
+                                   std::to_string(intPlaceholders) + " placeholders " +
+                                   std::to_string(placeholders));
             }
         }
     }

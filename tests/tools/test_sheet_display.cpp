@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"General", 9999999999.6, "10000000000"},
         Case{"General", 0.99999999999, "1"},
         Case{"General", 9.999999e-10, "0.000000001"},
+        // Both forms carry, and the fixed one has no digit left: the scientific one shows it.
+        Case{"General", 9.999996e-20, "1E-19"}, Case{"General", -9.9999999999e-200, "-1E-199"},
         // A fixed form rounded up to a new first digit shows none of the value's digits.
         Case{"General", 5e-10, "5E-10"}, Case{"General", -7e-10, "-7E-10"},
         Case{"General", 4e-10, "4E-10"},

@@ -2,7 +2,11 @@
 // General text, seen through FMTFormatNumber.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -197,6 +201,55 @@ TEST(General, WithoutContext) {
                                 &color, 0, digits, 0, options);
     EXPECT_EQ(qvtest::utf8(out, size_t(n)), "2,5");
     QVDADestroy(options);
+}
+
+// A text that fits the capacity is written without a test of the bound at each unit, one that
+// may not fit unit by unit up to the capacity: at every capacity the text is the whole text cut
+// there, with the terminator after it and nothing written beyond, under both rule sets.  Random
+// amounts of up to 16 digits and 0 to 5 decimals, and random values of 1 to 17 digits from
+// 1E-30 to 1E+30, under a point and a comma separator, give texts of every length and form.
+TEST(General, EveryCapacityCutsTheSameText) {
+    Formatter f;
+    FMTIntlSettings de;
+    ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
+    const FMTIntlSettings us = f.settings();
+    constexpr uint16_t kGuard = 0xAAAA;
+    std::mt19937_64 rng(2026);
+    for (int i = 0; i < 800; ++i) {
+        f.setSettings(i % 2 ? de : us);
+        char decimal[64];
+        if (i % 4 < 2) {
+            std::snprintf(decimal, sizeof decimal, "%.*f", int(rng() % 6),
+                          (rng() % 2 ? -1.0 : 1.0) * double(rng() % 10000000000000000ull) /
+                              double(uint64_t(1) << (rng() % 54)));
+        } else {
+            std::snprintf(decimal, sizeof decimal, "%.*fe%d", int(rng() % 17),
+                          double(rng() % 9 + 1) + double(rng() % 1000) / 1000.0,
+                          int(rng() % 61) - 30);
+        }
+        const double value = std::strtod(decimal, nullptr);
+        Call call;
+        call.numberOptions = i % 8 < 4 ? 0 : FMT_NUMBER_SPREADSHEET_DISPLAY;
+        const std::vector<uint16_t> whole = f.format(-1, value, call).units;
+        std::vector<uint32_t> capacities = {256};  // and every one around the text's length
+        for (uint32_t c = 0; c <= whole.size() + 1; ++c) capacities.push_back(c);
+        for (uint32_t capacity : capacities) {
+            std::vector<uint16_t> out(256 + 16, kGuard);
+            int32_t attribute = 0, color = 0;
+            const int32_t n =
+                FMTFormatNumber(f.context(), 0, out.data(), capacity, -1, value, 0, 0,
+                                call.numberOptions, &attribute, &color, 0, nullptr, 0, 0);
+            const size_t shown = capacity < whole.size() ? capacity : whole.size();
+            const std::string where = std::string(decimal) + " at " + std::to_string(capacity) +
+                                      (call.numberOptions ? " (spreadsheet)" : "");
+            ASSERT_EQ(size_t(n), shown) << where;
+            EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + long(shown), out.begin()))
+                << where;
+            EXPECT_EQ(out[shown], 0) << where;
+            for (size_t k = shown + 1; k < out.size(); ++k)
+                ASSERT_EQ(out[k], kGuard) << where << ", unit " << k;
+        }
+    }
 }
 
 }  // namespace

@@ -269,8 +269,7 @@ typedef struct FMTIntlSettings {
  * 15 significant digits, optional digits that show nothing, fractions padded with blanks, and
  * sections chosen by a "<" or "<=" condition show no minus sign.  (FMTFormatText shows texts and
  * takes no such bit.)  The compiled format and its cache entry are the same for both rule sets;
- * the bit changes only the run.  Clear (the default), every result is the engine's, as before
- * the bit existed. */
+ * the bit changes only the run.  Clear (the default), every result is the engine's own. */
 #define FMT_NUMBER_SPREADSHEET_DISPLAY 0x4
 /* dateOptions bit 0: the 1900 leap-day compensation */
 #define FMT_DATE_1900_LEAP_DAY 0x1

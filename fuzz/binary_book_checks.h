@@ -3,9 +3,9 @@
 // the same of a file opened as hosts open it.
 //
 // Checked: a sheet refused has a message that starts with its part or stream; every batch the
-// reader hands on becomes one record per row it spans (line ends outside quoted fields); a
-// sheet read whole without fault reads without fault under a range too.  (Batches whose empty
-// rows alone would be a huge text are not formatted: see kMaxSeparators.)
+// reader hands on becomes one record per row it spans (line ends outside quoted fields, and the
+// empty records of its gaps); a sheet read whole without fault reads without fault under a
+// range too.
 #ifndef QV_FUZZ_BINARY_BOOK_CHECKS_H
 #define QV_FUZZ_BINARY_BOOK_CHECKS_H
 
@@ -32,29 +32,17 @@ inline size_t csvRecords(const std::string &csv) {
     return n;
 }
 
-// Batches whose records would have more separators than this are not formatted.
-constexpr uint64_t kMaxSeparators = 16u << 20;
-
 class CheckedSink : public qvsheet::BatchSink {
 public:
     explicit CheckedSink(qvsheet::CellFormatter &formatter) : formatter_(formatter) {}
     bool submit(std::unique_ptr<qvsheet::Batch> &batch) override {
-        // The empty rows before a row are written whole into the batch's text: a far row of a
-        // wide sheet is gigabytes of separators, which says nothing of the reader.
-        uint64_t separators = 0;
-        uint32_t previous = batch->previousRow;
-        for (const qvsheet::Row &row : batch->rows) {
-            separators += uint64_t(row.number - previous) * (row.fields + 1);
-            previous = row.number;
-        }
-        if (separators > kMaxSeparators) {
-            batch->clear();
-            return true;
-        }
         formatter_.format(*batch);
         uint32_t spanned =
             batch->rows.empty() ? 0 : batch->rows.back().number - batch->previousRow;
-        if (csvRecords(batch->output) != spanned) fail("records of a batch", long(spanned));
+        // Long runs of empty records stand in the batch as gaps, written out in pieces later.
+        uint64_t records = csvRecords(batch->output);
+        for (const qvsheet::Gap &gap : batch->gaps) records += gap.records;
+        if (records != spanned) fail("records of a batch", long(spanned));
         batch->clear();
         return true;
     }

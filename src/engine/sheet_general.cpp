@@ -74,17 +74,27 @@ int32_t writeGeneral(FormatState &s, const ShownDigits &shown, Output o) {
     roundShownDigits(fixed, dp + (decimals > 0 ? decimals : 0));
     const bool fixedFits = fixed.decimalPosition <= kGeneralWidth;
 
-    ShownDigits scientific = shown;
-    roundShownDigits(scientific, 1 + kMantissaDecimals);
-
     // The digits of the value each form shows.  A rounding that carried into a new first digit
     // shows none of them: 5E-10 would be "0.000000001", twice the value, so "5E-10" wins.
     const int32_t fixedShows = fixed.decimalPosition == dp ? fixed.significant : 0;
-    const int32_t scientificShows =
-        scientific.decimalPosition == dp ? scientific.significant : 0;
     // A fixed form rounded to nothing at all ("0.") is no text of a value that is not 0; the
     // scientific form then shows it even when its own rounding carried (9.999996E-20 is 1E-19).
-    if (fixedFits && fixed.significant > 0 && fixedShows >= scientificShows)
+    const bool fixedUsable = fixedFits && fixed.significant > 0;
+    // The scientific form shows at most its mantissa's digits and never more than the value
+    // has, so a fixed form that shows as many wins without the scientific one being made.
+    const int32_t mostScientific = 1 + kMantissaDecimals < shown.significant
+                                       ? 1 + kMantissaDecimals
+                                       : shown.significant;
+    if (fixedUsable && fixedShows >= mostScientific) {
+        putFixed(o, fixed, separator);
+        o.terminate();
+        return int32_t(o.count);
+    }
+    ShownDigits scientific = shown;
+    roundShownDigits(scientific, 1 + kMantissaDecimals);
+    const int32_t scientificShows =
+        scientific.decimalPosition == dp ? scientific.significant : 0;
+    if (fixedUsable && fixedShows >= scientificShows)
         putFixed(o, fixed, separator);
     else
         putScientific(o, scientific, separator);

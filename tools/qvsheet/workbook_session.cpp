@@ -14,15 +14,15 @@ unsigned threadsFor(unsigned asked) {
 }
 
 bool WorkbookSession::open(const std::string &path, uint64_t maxPartBytes, std::string &message) {
-    return opened_.open(path, maxPartBytes, message) && readParts(message);
+    return opened_.open(path, maxPartBytes, message) && prepareFormats(message);
 }
 
 bool WorkbookSession::openMemory(const void *data, size_t size, uint64_t maxPartBytes,
                                  std::string &message) {
-    return opened_.openMemory(data, size, maxPartBytes, message) && readParts(message);
+    return opened_.openMemory(data, size, maxPartBytes, message) && prepareFormats(message);
 }
 
-bool WorkbookSession::readParts(std::string &message) {
+bool WorkbookSession::prepareFormats(std::string &message) {
     formats_.reset(new FormatTable(opened_.book));
     if (!formats_->ok()) {
         message = "the General format cannot be compiled";

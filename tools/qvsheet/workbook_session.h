@@ -68,7 +68,8 @@ private:
     std::unique_ptr<FormatTable> formats_;
     std::vector<uint64_t> refusedCells_, cutCells_;  // by format slot
 
-    bool readParts(std::string &message);
+    // The format table of the opened workbook, and the counts kept beside it.
+    bool prepareFormats(std::string &message);
 };
 
 }  // namespace qvsheet

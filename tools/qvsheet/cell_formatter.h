@@ -39,7 +39,6 @@ public:
     bool start(std::string &message);
     // Writes the batch's records into batch.output.
     void format(Batch &batch);
-    const OutputStyle &style() const { return style_; }
     // Cells of each format slot that showed in General because the slot's code was refused.
     const std::vector<uint64_t> &refusedCells() const { return refused_; }
     // Cells of each slot whose text the engine cut at its limit.

@@ -3,8 +3,13 @@
 // decimals that fit beside the integer part (it cannot be used once the integer part alone
 // needs more than 11 digits), and the scientific form, its mantissa rounded to at most five
 // decimals.  The one that shows more significant digits of the value wins, the fixed form on a
-// tie; each drops its trailing fraction zeros and a bare point.  So 2/3 is "0.666666667", 123456789012
-// "1.23457E+11", 1.2E-09 "1.2E-09" and 0.000000001 "0.000000001".
+// tie; each drops its trailing fraction zeros and a bare point.  So 2/3 is "0.666666667",
+// 123456789012 "1.23457E+11", 1.2E-09 "1.2E-09" and 0.000000001 "0.000000001".
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/bounded_output.h"
 #include "digit_steps.h"
 
@@ -39,6 +44,59 @@ void putFixed(Output &o, const ShownDigits &d, uint16_t separator) {
     for (int32_t i = 0; i < d.significant; ++i) o.put(uint8_t(d.digits[i]));
 }
 
+#ifdef __SSE2__
+// The first n (1 to 16) bytes at `bytes`, each widened to a unit, written at `to` and nothing
+// after them: eight units or more go as two blocks of eight, the second overlapping the first,
+// four to seven as two blocks of four, fewer one by one.
+void putWidened(uint16_t *to, const char *bytes, int32_t n) {
+    const __m128i zero = _mm_setzero_si128();
+    if (n >= 8) {
+        auto eight = [&](int32_t at) {
+            const __m128i units = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bytes + at)), zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), units);
+        };
+        eight(0);
+        eight(n - 8);
+    } else if (n >= 4) {
+        auto four = [&](int32_t at) {
+            int32_t word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            const __m128i units = _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(to + at), units);
+        };
+        four(0);
+        four(n - 4);
+    } else {
+        for (int32_t i = 0; i < n; ++i) to[i] = uint8_t(bytes[i]);
+    }
+}
+
+// The fixed form of a text that fits, from 1 on, made at once from the 16 digits: the digits
+// before the point as they stand, the separator, and the digits after it one place on.  The
+// integer part has at most 11 digits and the text at most 15 digits besides the separator, so
+// the text is among the first 16 bytes.  Below 1 the "0"s after the point go unit by unit.
+void putFixed(UncheckedOutput &o, const ShownDigits &d, uint16_t separator) {
+    const int32_t dp = d.decimalPosition;
+    if (dp <= 0) return putFixed<UncheckedOutput>(o, d, separator);
+    const __m128i digits = _mm_load_si128(reinterpret_cast<const __m128i *>(d.digits));
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i point = _mm_set1_epi8(char(dp));
+    const __m128i before = _mm_cmpgt_epi8(point, index);
+    const __m128i at = _mm_cmpeq_epi8(index, point);
+    const __m128i fraction = _mm_or_si128(_mm_and_si128(at, _mm_set1_epi8(char(separator))),
+                                          _mm_andnot_si128(at, _mm_slli_si128(digits, 1)));
+    alignas(16) char text[16];
+    _mm_store_si128(
+        reinterpret_cast<__m128i *>(text),
+        _mm_or_si128(_mm_and_si128(before, digits), _mm_andnot_si128(before, fraction)));
+    // Without fraction digits the text ends with the integer part ("0"s past the digits kept).
+    const int32_t n = d.significant > dp ? d.significant + 1 : dp;
+    putWidened(o.units + o.count, text, n);
+    o.count += uint32_t(n);
+}
+#endif
+
 // "E", the sign and at least two exponent digits.
 template <typename Output>
 void putScientific(Output &o, const ShownDigits &d, uint16_t separator) {
@@ -70,8 +128,16 @@ int32_t writeGeneral(FormatState &s, const ShownDigits &shown, Output o) {
     // rounds up to the next power of ten may then need a digit more than the width has.
     const int32_t dp = shown.decimalPosition;
     const int32_t decimals = dp > 0 ? kGeneralWidth - 1 - dp : kGeneralWidth - 2;
-    ShownDigits fixed = shown;
-    roundShownDigits(fixed, dp + (decimals > 0 ? decimals : 0));
+    const int32_t fixedKeeps = dp + (decimals > 0 ? decimals : 0);
+    // Most values fit as they stand: the digits are not copied to be rounded then.
+    ShownDigits rounded;
+    const ShownDigits *fixedDigits = &shown;
+    if (fixedKeeps < shown.significant) {
+        rounded = shown;
+        roundShownDigits(rounded, fixedKeeps);
+        fixedDigits = &rounded;
+    }
+    const ShownDigits &fixed = *fixedDigits;
     const bool fixedFits = fixed.decimalPosition <= kGeneralWidth;
 
     // The digits of the value each form shows.  A rounding that carried into a new first digit

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -248,6 +249,70 @@ TEST(General, EveryCapacityCutsTheSameText) {
             EXPECT_EQ(out[shown], 0) << where;
             for (size_t k = shown + 1; k < out.size(); ++k)
                 ASSERT_EQ(out[k], kGuard) << where << ", unit " << k;
+        }
+    }
+}
+
+// Values whose General texts take every route: carries through the point and out of the first
+// digit, zero of both signs, the ends of the fixed and the scientific forms, denormals, decimal
+// amounts and any bit pattern.
+std::vector<double> generalValues() {
+    std::vector<double> v = {
+        0.0,        -0.0,         9.995,         99.995,        0.995,
+        999999.995, 9.9999995,    0.99999999999, 99999999999.5, 9999999999.6,
+        0.999999,   9.999996e-20, 5e-10,         1e-10,         1.7976931348623157e308,
+        1e100,      1e-300,       5e-324,        1e-310,        2.2250738585072014e-308,
+        0.1 + 0.2,  2.0 / 3.0,    123456.7890123};
+    for (double p = 1e15; p <= 1e22; p *= 10) {
+        v.push_back(p);
+        v.push_back(std::nextafter(p, 0.0));
+        v.push_back(std::nextafter(p, 1e300));
+    }
+    for (int e = -20; e <= 20; ++e) {
+        const double p = std::pow(10.0, e);
+        v.push_back(p);
+        v.push_back(p * (1 - 5e-16));  // "9"s that round up into the next power
+        v.push_back(p * 9.99999);
+    }
+    std::mt19937_64 rng(2028);
+    for (int i = 0; i < 4000; ++i) {
+        char decimal[64];
+        std::snprintf(decimal, sizeof decimal, "%.*f", int(rng() % 10),
+                      double(rng() % 100000000000000ull) / std::pow(10.0, double(rng() % 20)));
+        v.push_back(std::strtod(decimal, nullptr));
+        uint64_t bits = rng() & 0x7FEFFFFFFFFFFFFFull;
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        v.push_back(x);
+    }
+    const size_t n = v.size();
+    for (size_t i = 0; i < n; ++i) v.push_back(-v[i]);
+    return v;
+}
+
+// A capacity the text just fits takes the writer that tests the bound at each unit, an ample
+// one the writers that make the text at once: both give one text, and one unit less cuts it,
+// under both rule sets and with a point and a comma separator.
+TEST(General, AmpleAndTightCapacitiesGiveOneText) {
+    Formatter f;
+    FMTIntlSettings de;
+    ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
+    const FMTIntlSettings us = f.settings();
+    for (int variant = 0; variant < 4; ++variant) {
+        f.setSettings(variant % 2 ? de : us);
+        Call call;
+        call.numberOptions = variant < 2 ? 0 : FMT_NUMBER_SPREADSHEET_DISPLAY;
+        for (double value : generalValues()) {
+            const std::vector<uint16_t> whole = f.format(-1, value, call).units;
+            char where[64];
+            std::snprintf(where, sizeof where, "%.17g (variant %d)", value, variant);
+            Call tight = call;
+            tight.capacity = uint32_t(whole.size());
+            ASSERT_EQ(f.format(-1, value, tight).units, whole) << where;
+            tight.capacity = uint32_t(whole.size() - 1);
+            ASSERT_EQ(f.format(-1, value, tight).units,
+                      std::vector<uint16_t>(whole.begin(), whole.end() - 1))
+                << where;
         }
     }
 }

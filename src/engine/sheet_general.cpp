@@ -11,6 +11,7 @@
 #endif
 
 #include "core/bounded_output.h"
+#include "digit_masks.h"
 #include "digit_steps.h"
 
 namespace qv {
@@ -73,26 +74,29 @@ void putWidened(uint16_t *to, const char *bytes, int32_t n) {
 }
 
 // The fixed form of a text that fits, from 1 on, made at once from the 16 digits: the digits
-// before the point as they stand, the separator, and the digits after it one place on.  The
-// integer part has at most 11 digits and the text at most 15 digits besides the separator, so
-// the text is among the first 16 bytes.  Below 1 the "0"s after the point go unit by unit.
+// before the point as they stand and those after it one place on; the separator goes in the gap
+// after the units are written.  The integer part has at most 11 digits and the text at most 15
+// digits besides the separator, so the text is among the first 16 bytes.  Below 1 the "0"s after
+// the point go unit by unit.
 void putFixed(UncheckedOutput &o, const ShownDigits &d, uint16_t separator) {
     const int32_t dp = d.decimalPosition;
     if (dp <= 0) return putFixed<UncheckedOutput>(o, d, separator);
     const __m128i digits = _mm_load_si128(reinterpret_cast<const __m128i *>(d.digits));
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i point = _mm_set1_epi8(char(dp));
-    const __m128i before = _mm_cmpgt_epi8(point, index);
-    const __m128i at = _mm_cmpeq_epi8(index, point);
-    const __m128i fraction = _mm_or_si128(_mm_and_si128(at, _mm_set1_epi8(char(separator))),
-                                          _mm_andnot_si128(at, _mm_slli_si128(digits, 1)));
+    const __m128i before = firstLanes(dp);
     alignas(16) char text[16];
-    _mm_store_si128(
-        reinterpret_cast<__m128i *>(text),
-        _mm_or_si128(_mm_and_si128(before, digits), _mm_andnot_si128(before, fraction)));
-    // Without fraction digits the text ends with the integer part ("0"s past the digits kept).
-    const int32_t n = d.significant > dp ? d.significant + 1 : dp;
-    putWidened(o.units + o.count, text, n);
+    _mm_store_si128(reinterpret_cast<__m128i *>(text),
+                    _mm_or_si128(_mm_and_si128(before, digits),
+                                 _mm_andnot_si128(before, _mm_slli_si128(digits, 1))));
+    uint16_t *units = o.units + o.count;
+    if (d.significant <= dp) {
+        // No fraction digits: the integer part alone ("0"s past the digits kept).
+        putWidened(units, text, dp);
+        o.count += uint32_t(dp);
+        return;
+    }
+    const int32_t n = d.significant + 1;
+    putWidened(units, text, n);
+    units[dp] = separator;
     o.count += uint32_t(n);
 }
 #endif

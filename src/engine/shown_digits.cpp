@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "digit_masks.h"
 #include "digit_steps.h"
 #include "host/host_services.h"
 
@@ -26,16 +27,6 @@ uint32_t digitsEqual(__m128i block, char digit) {
     return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(digit))));
 }
 
-// From kBlock - n on, 16 bytes of the table are the byte mask of the first n digits (0 to 16).
-alignas(16) constexpr uint8_t kFirstBytes[2 * kBlock] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-const uint8_t *firstBytes(int32_t n) { return kFirstBytes + kBlock - n; }
-
-__m128i loadMask(const uint8_t *at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-}
-
 // The rounding of roundShownDigits on the first 16 digits, held in `block` (the room after them
 // is "0" already), `keep` of them (below 16) kept and rounded up when `up`.  Where a carry stops
 // is read off the mask of "9"s of the block, so the digits are read and written once, with no
@@ -44,7 +35,7 @@ __m128i loadMask(const uint8_t *at) {
 [[gnu::always_inline]] inline void roundBlock(ShownDigits &d, __m128i block, int32_t keep,
                                               bool up) {
     const __m128i zeros = _mm_set1_epi8('0');
-    const __m128i keptMask = loadMask(firstBytes(keep > 0 ? keep : 0));
+    const __m128i keptMask = firstLanes(keep > 0 ? keep : 0);
     const uint32_t kept = uint32_t(_mm_movemask_epi8(keptMask));
     __m128i *digits = reinterpret_cast<__m128i *>(d.digits);
     if (!up) {
@@ -64,12 +55,12 @@ __m128i loadMask(const uint8_t *at) {
     }
     // The last kept digit that is not "9" goes up and the "9"s after it become "0": the mask of
     // the digits up to it less that of the digits before it is -1 there alone.
-    const int32_t cut = 32 - __builtin_clz(raisable);
-    const uint8_t *upTo = firstBytes(cut);
-    const __m128i upToMask = loadMask(upTo);
+    const int32_t raised = 31 - __builtin_clz(raisable);
+    const __m128i upToMask = firstLanes(raised + 1);
+    const __m128i beforeMask = _mm_srli_si128(upToMask, 1);
     const __m128i cleared = _mm_or_si128(_mm_and_si128(block, upToMask), zeros);
-    d.significant = cut;
-    _mm_store_si128(digits, _mm_add_epi8(_mm_sub_epi8(cleared, upToMask), loadMask(upTo + 1)));
+    d.significant = raised + 1;
+    _mm_store_si128(digits, _mm_add_epi8(_mm_sub_epi8(cleared, upToMask), beforeMask));
 }
 #else
 // The digits up to the last one that is not "0" among the first 16.

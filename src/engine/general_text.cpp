@@ -34,28 +34,33 @@ void putIntegerPart(BoundedOutput &o, const uint16_t *t, int32_t point, bool car
     }
 }
 
-// The n units of the digit text at `from` to `to`, each point replaced by the separator.  Whole
-// blocks of eight go at once and the last block overlaps the one before it, so that nothing is
-// written past the n units; a text of fewer than eight units goes unit by unit.
-void copyWithSeparator(uint16_t *to, const uint16_t *from, int32_t n, uint16_t separator) {
+// The n units of the digit text at `from` to `to`, as they stand.  Whole blocks of eight go at
+// once and the last block overlaps the one before it, so that nothing is written past the n
+// units; four to seven units go as two blocks of four, fewer unit by unit.
+void copyUnits(uint16_t *to, const uint16_t *from, int32_t n) {
 #ifdef __SSE2__
     constexpr int32_t kBlock = 8;
+    constexpr int32_t kHalfBlock = 4;
     if (n >= kBlock) {
-        const __m128i point = _mm_set1_epi16('.');
-        const __m128i sep = _mm_set1_epi16(short(separator));
         auto block = [&](int32_t at) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
-            const __m128i isPoint = _mm_cmpeq_epi16(units, point);
-            const __m128i out =
-                _mm_or_si128(_mm_and_si128(isPoint, sep), _mm_andnot_si128(isPoint, units));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), out);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at)));
         };
         for (int32_t i = 0; i + kBlock <= n; i += kBlock) block(i);
         if (n % kBlock != 0) block(n - kBlock);
         return;
     }
+    if (n >= kHalfBlock) {
+        auto half = [&](int32_t at) {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(to + at),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + at)));
+        };
+        half(0);
+        half(n - kHalfBlock);
+        return;
+    }
 #endif
-    for (int32_t i = 0; i < n; ++i) to[i] = from[i] == '.' ? separator : from[i];
+    for (int32_t i = 0; i < n; ++i) to[i] = from[i];
 }
 
 }  // namespace
@@ -82,7 +87,11 @@ int32_t writeGeneralText(FormatState &s) {
         if (scientific)
             for (int32_t i = d.fracStart + d.fracDigitCount; i < d.length; ++i) o.put(t[i]);
     } else if (o.fits(uint32_t(d.length))) {
-        copyWithSeparator(o.units + o.count, t, d.length, separator);
+        // The point, when there is one, stands after the integer digits.
+        uint16_t *units = o.units + o.count;
+        copyUnits(units, t, d.length);
+        const int32_t point = d.intDigitCount;
+        if (point < d.length && t[point] == '.') units[point] = separator;
         o.count += uint32_t(d.length);
     } else {
         for (int32_t i = 0; i < d.length; ++i) o.put(t[i] == '.' ? separator : t[i]);

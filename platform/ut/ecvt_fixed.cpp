@@ -9,6 +9,10 @@
 // "0".  A value such as 123456.78 needs one limb and three multiplications for all its digits.
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "ecvt_digits.h"
 
 namespace qvut {
@@ -91,6 +95,45 @@ inline void write8(char *p, uint32_t v) {
     std::memcpy(p, &word, sizeof word);
 }
 
+#ifdef __SSE2__
+// Sixteen digits of two blocks below 10^8, `first` before `second`, with one store.  Each block
+// is split into two halves below 10^4 by a multiplication (0xd1b71759 / 2^45 is 1 / 10^4 rounded
+// up, exact for every block below 10^8); each half, times four, fills four 16-bit lanes.  One
+// high product by 2^16 / 10^3, 2^16 / 10^2, 2^16 / 10 and 2^15 and a second one by a power of two
+// leave its prefixes of one to four digits (abcd -> a, ab, abc, abcd), and each prefix less ten
+// times the one before it is a digit.  The constants were checked against every half and every
+// block.  Scalar, the two blocks cost four multiplications and four table loads each.
+constexpr uint32_t kInverseTenPow4 = 0xd1b71759u;
+constexpr int kInverseTenPow4Shift = 45;
+
+inline void write16(char *p, uint32_t first, uint32_t second) {
+    const __m128i blocks = _mm_set_epi32(0, int(second), 0, int(first));
+    const __m128i high = _mm_srli_epi64(
+        _mm_mul_epu32(blocks, _mm_set1_epi32(int(kInverseTenPow4))), kInverseTenPow4Shift);
+    const __m128i low = _mm_sub_epi32(blocks, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    // 32-bit lanes: first's high and low half, second's high and low half; then 16-bit lanes,
+    // each half times four (below 2^16), and each half in four lanes.
+    const __m128i halves = _mm_or_si128(high, _mm_slli_epi64(low, 32));
+    const __m128i quads = _mm_slli_epi16(_mm_packs_epi32(halves, halves), 2);
+    const __m128i pairs = _mm_unpacklo_epi16(quads, quads);
+    const __m128i divisors = _mm_set_epi16(-32768, 13108, 5243, 8389, -32768, 13108, 5243, 8389);
+    const __m128i shifts = _mm_set_epi16(-32768, 8192, 2048, 128, -32768, 8192, 2048, 128);
+    const __m128i ten = _mm_set1_epi16(10);
+    const auto digitsOf = [&](__m128i spread) {
+        const __m128i prefixes = _mm_mulhi_epu16(_mm_mulhi_epu16(spread, divisors), shifts);
+        return _mm_sub_epi16(prefixes, _mm_slli_epi64(_mm_mullo_epi16(prefixes, ten), 16));
+    };
+    const __m128i digits = _mm_packus_epi16(digitsOf(_mm_unpacklo_epi32(pairs, pairs)),
+                                            digitsOf(_mm_unpackhi_epi32(pairs, pairs)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+}
+#else
+inline void write16(char *p, uint32_t first, uint32_t second) {
+    write8(p, first);
+    write8(p + 8, second);
+}
+#endif
+
 // Nineteen digits as their first three and two blocks of eight.
 struct Chunk {
     uint32_t top3;  // below 10^3
@@ -123,8 +166,7 @@ inline Chunk nextChunk(uint64_t &limb) {
 inline void write19(char *p, const Chunk &c) {
     p[0] = char('0' + c.top3 / 100);
     writePair(p + 1, c.top3 % 100);
-    write8(p + 3, c.mid8);
-    write8(p + 11, c.low8);
+    write16(p + 3, c.mid8, c.low8);
 }
 
 constexpr uint64_t kPowersOfTen[20] = {1ull,
@@ -176,8 +218,7 @@ int writeInteger(char *p, uint64_t v) {
 // written.  Returns the digit count.
 int writeShortInteger(char *p, uint64_t v) {
     char text[2 * 16];
-    write8(text, uint32_t(v / kTenPow8));
-    write8(text + 8, uint32_t(v % kTenPow8));
+    write16(text, uint32_t(v / kTenPow8), uint32_t(v % kTenPow8));
     int n = decimalLength(v);
     std::memcpy(p, text + 16 - n, 16);
     return n;

@@ -7,7 +7,8 @@ One description serves all three forms:
   rows: [(row number (1-based), [cell, ...])]
   strings: texts, or (text, rich text runs, phonetic bytes) for a shared string with them
   cell: (column (1-based), kind, value, style); kinds:
-    "n" number, "s" shared string (an index into strings), "t" text stored in the cell,
+    "n" number, "s" shared string (an index into strings), "t" text stored in the cell, "rt"
+    text stored in the cell with rich text runs (.xlsb; the other forms store it as "t"),
     "b" boolean, "e" error text, "fn"/"fs"/"fb"/"fe" a formula's cached number, string,
     boolean or error.
 Records are written as the file formats store them; nothing here formats a value.  The .xls
@@ -74,7 +75,7 @@ def xlsx_parts(book):
                     xml.append(xlsx_writer.number(ref, _number_text(value), style))
                 elif kind == "s":
                     xml.append(xlsx_writer.shared(ref, value, style))
-                elif kind == "t":
+                elif kind in ("t", "rt"):
                     xml.append(xlsx_writer.inline(ref, value, style))
                 elif kind == "b":
                     xml.append(xlsx_writer.boolean(ref, value).replace(">", ' s="%d">' % style, 1)
@@ -130,6 +131,10 @@ def _xlsb_cell(cell):
         return brt(7, head + struct.pack("<I", value))
     if kind == "t":
         return brt(6, head + wide(value))
+    if kind == "rt":
+        # Rich text runs (flag 1): two runs of (first character, font), the second one at 1.
+        runs = struct.pack("<IHHHH", 2, 0, 0, 1, 1)
+        return brt(62, head + bytes([1]) + wide(value) + runs)
     if kind == "b":
         return brt(4, head + bytes([1 if value else 0]))
     if kind == "e":
@@ -341,7 +346,7 @@ def _xls_cells(row, cells, book, codec, options):
                                 _long_string(text_of(book.strings[value]), codec)))
             else:
                 out.append(biff(0x00FD, head(c, style) + struct.pack("<I", value)))
-        elif kind == "t":
+        elif kind in ("t", "rt"):
             out.append(biff(0x0204, head(c, style) + _long_string(value, codec)))
         elif kind in ("b", "e"):
             flag = 1 if kind == "e" else 0

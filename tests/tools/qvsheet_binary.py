@@ -243,6 +243,12 @@ def main():
         bw.write_xls(p, formulas, **options)
         expect(name, (0, formulas_csv), run([], p)[:2])
 
+    # --- texts with rich text runs stored in their cells (.xlsb record 62) ------------------------
+    rich = Book([Sheet("R", [(1, [(1, "rt", "bold, then plain", 0), (2, "rt", "wörld €", 0),
+                                  (3, "n", 1, 0)])])])
+    same_everywhere("rich texts in cells", forms("rich", rich), [],
+                    (0, '"bold, then plain",wörld €,1\n'))
+
     # --- books LibreOffice wrote ---------------------------------------------------------------
     expect("LibreOffice's .xls", (0, LO_KINDS_CSV),
            run([], os.path.join(BOOKS, "libreoffice-kinds.xls"))[:2])

@@ -120,7 +120,9 @@ Element readCurrencyText(const std::vector<Char> &inner, int32_t column) {
     if (isHex(locale) && number > kPlainLocaleMax)
         throw CodeError(column, "a calendar or numeral system in the locale code [$" +
                                     toUtf8(std::vector<Char>(inner.begin() + 1, inner.end())) +
-                                    "] (the engine has the Gregorian calendar and ASCII digits)");
+                                    "] (dates show in the Gregorian calendar with ASCII digits; era "
+                                    "years come from e and g with an era locale such as "
+                                    "[$-411])");
     if (!isHex(locale) && !isLanguageTag(locale))
         throw CodeError(column, "the locale code of [$" +
                                     toUtf8(std::vector<Char>(inner.begin() + 1, inner.end())) +

@@ -27,6 +27,7 @@ enum : uint32_t {
     kFormulaBool = 10,
     kFormulaError = 11,
     kStringItem = 19,
+    kCellRichString = 62,
     kFormat = 44,
     kCellStyle = 47,
     kSheetData = 145,
@@ -329,7 +330,8 @@ bool readXlsbSheet(const Archive &archive, const SheetEntry &sheet, const Workbo
             return true;
         }
         if (type == kSheetDataEnd) return false;  // nothing after the cells is shown
-        if (type > kFormulaError || type == kCellBlank) return true;  // blanks show nothing
+        if ((type > kFormulaError && type != kCellRichString) || type == kCellBlank)
+            return true;  // blanks show nothing
 
         uint32_t column, style;
         if (!f.u32(column) || !f.u32(style)) {
@@ -391,6 +393,15 @@ bool readXlsbSheet(const Archive &archive, const SheetEntry &sheet, const Workbo
             case kFormulaString:
                 text.clear();
                 whole = f.wide(text);
+                if (whole)
+                    step = batcher.cell(row, shown, style, CellKind::Text, 0, 0, text.data(),
+                                        text.size(), why);
+                break;
+            case kCellRichString:
+                // A flags byte (rich text runs, phonetic text) before the text; the runs and
+                // the phonetic text after it change only how the text looks.
+                text.clear();
+                whole = f.u8(byte) && f.wide(text);
                 if (whole)
                     step = batcher.cell(row, shown, style, CellKind::Text, 0, 0, text.data(),
                                         text.size(), why);

@@ -16,6 +16,7 @@
 #include "qv_context.h"
 #include "qv_da.h"
 #include "qv_ut.h"
+#include "value_reader.h"
 
 namespace qvfmt {
 
@@ -148,7 +149,7 @@ void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
 
 const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &out) {
     double value;
-    if (const char *message = qv::tools::parseValue(text, length, o_.dateSystem, &value))
+    if (const char *message = readValue(text, length, o_.dateSystem, &value))
         return message;
     uint16_t units[qv::tools::kNumberOutputUnits];
     int32_t colour = kNoColour;
@@ -199,7 +200,7 @@ void Renderer::writeUnits(const uint16_t *units, size_t count, Utf8Output &out) 
 
 const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output &out) {
     double value;
-    if (const char *message = qv::tools::parseValue(text, length, o_.dateSystem, &value))
+    if (const char *message = readValue(text, length, o_.dateSystem, &value))
         return message;
     // The time type reads a whole number as a count of seconds and a fraction as a day number.
     // Values here are day numbers throughout, so the time type gets the time of day alone (a

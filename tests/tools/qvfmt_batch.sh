@@ -48,8 +48,9 @@ for code in '#,##0.00' '0.00E+00' 'General' '0.0,;(0.0,,);"zero"' '#,##0.00;[Red
       "$(cut -d: -f2 "$tmp/fast.err")"
   done
 done
-expect "bad lines are named with their numbers" \
-  $'qvfmt: line 23: "+-1": not a number, date or time\nqvfmt: line 24: "++1": not a number, date or time' \
+named=$'qvfmt: line 23: "+-1": not a number, date or time\n'
+named+=$'qvfmt: line 24: "++1": not a number, date or time'
+expect "bad lines are named with their numbers" "$named" \
   "$(head -24 "$tmp/values" | "$q" 0 2>&1 >/dev/null | grep -F -e '"+-1"' -e '"++1"')"
 
 # Trailing-comma scales in one section only: the section the value chooses divides, the others

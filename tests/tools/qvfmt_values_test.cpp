@@ -35,7 +35,8 @@ TEST(QvfmtValues, ReadsEveryFormAsTheParser) {
         "0", "-0", "+0", "-0.000", "7", "+7", "-7", "007", "-000.50", "5.", ".5", "+.5", "-.5",
         "+5.", "1e5", "-2.5E+3", "1E-7", "+1e22", "1e-22", "1e23", "9007199254740992",
         "9007199254740993", "12345678901234567890", "0.1234567890123456789",
-        "0.0000000000000000000000001", "1e400", "-1e400", "1e-400", "4.9e-324", "2.2250738585072014e-308",
+        "0.0000000000000000000000001", "1e400", "-1e400", "1e-400", "4.9e-324",
+        "2.2250738585072014e-308",
         "1.7976931348623157e308", "999999.995", "0.995", "-329554.48857",
         // Line ends and blanks: a CRLF line, blanks around the value, inside it.
         "12\r", "-4.5\r", "12\r\r", " 12", "12 ", "\t-3.25\t\r", "1 2", "\r",
@@ -46,7 +47,7 @@ TEST(QvfmtValues, ReadsEveryFormAsTheParser) {
         "2004-01-05", "2004-01-05T13:07:09", "2004-01-05 13:07", "1899-12-31", "2004-02-30",
         "13:07", "13:07:09.25", "24:00", "1234-", "12:3"};
     for (const char *t : texts) expectAsParser(t);
-    expectAsParser(std::string(401, '1'));          // beyond the longest number
+    expectAsParser(std::string(401, '1'));               // beyond the longest number
     expectAsParser("0." + std::string(380, '0') + "1");  // long, but a number
 }
 

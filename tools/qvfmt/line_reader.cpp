@@ -34,7 +34,7 @@ bool LineReader::fill() {
     return n > 0;
 }
 
-LineReader::Status LineReader::next(const char **line, size_t *length) {
+LineReader::Status LineReader::nextAfterBlock(const char **line, size_t *length) {
     size_t scanned = start_;
     for (;;) {
         const char *base = buffer_.data();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace qvfmt {
@@ -17,7 +18,20 @@ public:
 
     enum class Status { Line, TooLong, End, Error };
     // The next line without its "\n" (a "\r" before it stays; callers trim it).
-    Status next(const char **line, size_t *length);
+    Status next(const char **line, size_t *length) {
+        // Inline, the common case: the whole line is in the block and not too long.
+        const char *base = buffer_.data();
+        const void *nl = std::memchr(base + start_, '\n', end_ - start_);
+        if (nl && size_t(static_cast<const char *>(nl) - base) - start_ <= maxLine_) {
+            size_t at = size_t(static_cast<const char *>(nl) - base);
+            ++number_;
+            *line = base + start_;
+            *length = at - start_;
+            start_ = at + 1;
+            return Status::Line;
+        }
+        return nextAfterBlock(line, length);
+    }
     // 1-based number of the line last returned.
     size_t lineNumber() const { return number_; }
 
@@ -30,6 +44,8 @@ private:
     bool eof_ = false;
 
     bool fill();
+    // next() when the line is too long or reaches past the bytes read (reads more then).
+    Status nextAfterBlock(const char **line, size_t *length);
     Status statusOf(const char *line, size_t length) const;
 };
 

@@ -16,6 +16,7 @@
 #include "qv_context.h"
 #include "qv_da.h"
 #include "qv_ut.h"
+#include "value_reader.h"
 
 namespace qvfmt {
 
@@ -57,6 +58,15 @@ void dateTimeItem(const Options &o, uint32_t *order, uint32_t *flags) {
         *flags |= o.twelveHour ? FMT_DT_TIME_HMS_12 : FMT_DT_TIME_HMS;
     }
     static_assert(kPositionBits == 3, "field positions are 3 bits");
+}
+
+// Whether some number section of the code divides by a trailing-comma scale.  When none does,
+// the value goes to the code's first item as it is, whichever section it chooses.
+bool scalesSomeSection(const QVFormatCode *program) {
+    const QVFCItem *items = QVFCItems(program);
+    for (size_t i = 0; i < QVFCItemCount(program); ++i)
+        if (items[i].section >= 0 && QVFCSectionScale(program, items[i].section) != 1) return true;
+    return false;
 }
 
 }  // namespace
@@ -120,6 +130,7 @@ bool Renderer::start(std::string &message) {
         message = "the chunk store refused the format";
         return false;
     }
+    scaled_ = program_ && scalesSomeSection(program_);
     return true;
 }
 
@@ -146,17 +157,28 @@ void Renderer::writeColour(int32_t colour, Utf8Output &out) const {
     out.bytes("\t", 1);
 }
 
+int32_t Renderer::formatNumber(double value, uint16_t *units, int32_t *colour) {
+    const int32_t numberOptions = qv::tools::toolNumberOptions(o_.engineRules);
+    if (scaled_) {
+        qv::tools::NumberTarget target{context_, store_, optionHandle_, dates_.dayOffset,
+                                       dates_.dateOptions, numberOptions};
+        return qv::tools::formatScaledNumber(target, program_, placement_.formatId, value, units,
+                                             colour);
+    }
+    // The call formatScaledNumber makes, without asking for the section's scale first.
+    int32_t attribute = 0;
+    return FMTFormatNumber(context_, 0, units, qv::tools::kNumberCapacity, placement_.formatId,
+                           value, dates_.dayOffset, dates_.dateOptions, numberOptions, &attribute,
+                           colour, store_, nullptr, 0, optionHandle_);
+}
+
 const char *Renderer::renderNumber(const char *text, size_t length, Utf8Output &out) {
     double value;
-    if (const char *message = qv::tools::parseValue(text, length, o_.dateSystem, &value))
+    if (const char *message = readValue(text, length, o_.dateSystem, &value))
         return message;
     uint16_t units[qv::tools::kNumberOutputUnits];
     int32_t colour = kNoColour;
-    qv::tools::NumberTarget target{context_, store_, optionHandle_, dates_.dayOffset,
-                                   dates_.dateOptions,
-                                   qv::tools::toolNumberOptions(o_.engineRules)};
-    int32_t n = qv::tools::formatScaledNumber(target, program_, placement_.formatId, value, units,
-                                              &colour);
+    int32_t n = formatNumber(value, units, &colour);
     cut_ = qv::tools::isCut(n);
     writeColour(colour, out);
     writeUnits(units, n > 0 ? size_t(n) : 0, out);
@@ -199,7 +221,7 @@ void Renderer::writeUnits(const uint16_t *units, size_t count, Utf8Output &out) 
 
 const char *Renderer::renderDisplay(const char *text, size_t length, Utf8Output &out) {
     double value;
-    if (const char *message = qv::tools::parseValue(text, length, o_.dateSystem, &value))
+    if (const char *message = readValue(text, length, o_.dateSystem, &value))
         return message;
     // The time type reads a whole number as a count of seconds and a fraction as a day number.
     // Values here are day numbers throughout, so the time type gets the time of day alone (a

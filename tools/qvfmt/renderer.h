@@ -49,6 +49,7 @@ private:
     int32_t displayItem_ = -1;
     size_t textsInStore_ = 0;
     bool cut_ = false;
+    bool scaled_ = false;  // some number section has a trailing-comma scale
     std::vector<uint16_t> textUnits_;
     std::vector<uint16_t> textOutput_;
     std::vector<uint16_t> filled_;  // a text with its fill, for --width
@@ -58,6 +59,9 @@ private:
     void writeColour(int32_t colour, Utf8Output &out) const;
     // The text of a format code's section, with its fill when --width asks for one.
     void writeUnits(const uint16_t *units, size_t count, Utf8Output &out);
+    // formatScaledNumber of the value through the code; the scale is asked for only when some
+    // section has one.
+    int32_t formatNumber(double value, uint16_t *units, int32_t *colour);
     const char *renderNumber(const char *text, size_t length, Utf8Output &out);
     const char *renderText(const char *text, size_t length, Utf8Output &out);
     const char *renderDisplay(const char *text, size_t length, Utf8Output &out);

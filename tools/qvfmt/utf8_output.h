@@ -19,7 +19,10 @@ public:
     void units(const uint16_t *text, size_t count);
     void bytes(const char *text, size_t count);
     void text(const char *zeroTerminated);
-    void endLine() { bytes("\n", 1); }
+    void endLine() {
+        if (used_ == kSize) flush();
+        buffer_[used_++] = '\n';
+    }
     // False once a write failed (a closed pipe, a full disk).
     bool flush();
     bool ok() const { return ok_; }
@@ -30,6 +33,9 @@ private:
     char buffer_[kSize];
     size_t used_ = 0;
     bool ok_ = true;
+
+    // Writes units that fit the room left whatever they are.
+    void encode(const uint16_t *text, size_t count);
 };
 
 }  // namespace qvfmt

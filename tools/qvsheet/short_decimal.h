@@ -28,7 +28,7 @@ inline bool readShortDecimal(const char *begin, const char *end, double *out) {
     (void)begin, (void)end, (void)out;
     return false;
 #else
-    constexpr double kPowers[kExactPowersOfTen + 1] = {
+    static constexpr double kPowers[kExactPowersOfTen + 1] = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char *p = begin;

@@ -11,6 +11,8 @@
 // the exponent token writes "E", the sign and the exponent digits beyond the placeholders.  This
 // file writes exactly that, with the interpreter's own rounding, and leaves every other program,
 // and every call where a bound could cut the text, to the token walk.
+#include <cstring>
+
 #include "program_shape.h"
 #include "token_steps.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 // "E" and the sign, which the exponent token copies from the digit text.
 constexpr int32_t kExponentMarkUnits = 2;
+// Exponents from 10 to 99, and all of them unless one digit is asked for, have two digits.
+constexpr int32_t kCommonExponentDigits = 2;
 
 // Writes a run of exponent placeholders [from, to) that shows `count` digits: the placeholders
 // beyond the digits show their fills first; digits beyond the placeholders all show.  Returns
@@ -29,6 +33,11 @@ uint32_t writeRun(uint16_t *o, const uint32_t *tokens, int32_t from, int32_t to,
     uint32_t n = 0;
     for (int32_t i = from, fills = (to - from) - count; fills > 0; ++i, --fills)
         if (const uint16_t fill = placeholderFill(tokens[i])) o[n++] = fill;
+    if (count == kCommonExponentDigits) {
+        // One copy of both units rather than a loop whose length the compiler cannot know.
+        std::memcpy(o + n, digits, sizeof(uint16_t) * kCommonExponentDigits);
+        return n + kCommonExponentDigits;
+    }
     for (int32_t k = 0; k < count; ++k) o[n++] = digits[k];
     return n;
 }
@@ -82,20 +91,20 @@ bool writePlainScientific(FormatState &s) {
     w.inInteger = false;
     writePlainFraction(s, p);
 
-    // The exponent, from the digit text as the rounding left it ("E+99" may have become "E+100").
+    // The exponent, from the digit text as the rounding left it ("E+99" may have become "E+100"):
+    // its digits end the text, "E" and the sign stand before them.
     n = s.out;
-    int32_t read = w.read;
-    const int32_t length = d.length;
-    while (read < length && t[read] != 'E') ++read;
-    for (int32_t k = 0; k < kExponentMarkUnits && read < length; ++k) o[n++] = t[read++];
-    w.inExponent = true;
     const int32_t expDigits = w.expDigitsLeft;  // as many as the digit text has after the sign
+    const int32_t mark = d.length - expDigits - kExponentMarkUnits;
+    o[n] = t[mark];
+    o[n + 1] = t[mark + 1];
+    n += kExponentMarkUnits;
+    w.inExponent = true;
     // Digits beyond the placeholders stand before them, as the exponent token writes them.
-    n += writeRun(o + n, tokens, p.expFrom, p.expEnd, t + read, expDigits);
-    read += expDigits;
+    n += writeRun(o + n, tokens, p.expFrom, p.expEnd, t + mark + kExponentMarkUnits, expDigits);
     w.expDigitsLeft = 0;
     w.expPlaceholdersLeft = 0;
-    w.read = read;
+    w.read = d.length;
 
     for (int32_t i = p.backFrom; i < f.tokenCount; ++i) o[n++] = plainTextUnit(tokens[i]);
     s.out = n;

@@ -24,6 +24,8 @@ namespace {
 constexpr int32_t kExponentMarkUnits = 2;
 // Exponents from 10 to 99, and all of them unless one digit is asked for, have two digits.
 constexpr int32_t kCommonExponentDigits = 2;
+// The longest fraction written in one copy: four units, one 64-bit word.
+constexpr int32_t kShortFractionUnits = 4;
 
 // Writes a run of exponent placeholders [from, to) that shows `count` digits: the placeholders
 // beyond the digits show their fills first; digits beyond the placeholders all show.  Returns
@@ -40,6 +42,34 @@ uint32_t writeRun(uint16_t *o, const uint32_t *tokens, int32_t from, int32_t to,
     }
     for (int32_t k = 0; k < count; ++k) o[n++] = digits[k];
     return n;
+}
+
+// The point and a fraction of at most kShortFractionUnits placeholders that all show digits, the
+// common mantissa ("0.00E+00"), as writePlainFraction writes it: the digits in one copy, rounded
+// at the digit after them.  The copy reads and writes kShortFractionUnits units whatever the
+// count: the digit text goes on with the exponent text ("E", the sign, a digit) and its
+// terminator, and the units written beyond the fraction are written again by the exponent's
+// "E", sign and first unit.  Returns false, having written nothing, for any other fraction.
+bool writeShortFraction(FormatState &s, const ProgramShape &p) {
+    TokenWalk &w = s.walk;
+    const int32_t places = p.fracEnd - p.fracFrom;
+    const int32_t digits = w.fracDigitsLeft;
+    // With a fraction digit the digit text has its point.
+    if (!p.hasPoint || places < 1 || places > kShortFractionUnits || digits < places) return false;
+    const uint16_t *t = s.digits.text;
+    uint16_t *o = s.req.output;
+    uint32_t n = s.out;
+    const int32_t read = w.read + 1;  // after the point
+    w.intEnd = n;
+    o[n++] = uint8_t(s.settings.decimalSep);
+    std::memcpy(o + n, t + read, sizeof(uint16_t) * kShortFractionUnits);
+    s.out = n + uint32_t(places);
+    // Without a digit after the shown ones a "0" rounds nothing.
+    roundOutput(s, digits > places ? t[read + places] : uint16_t('0'), CarryRoom::kByLayout);
+    w.read = read + digits;
+    w.fracDigitsLeft = 0;
+    w.fracPlaceholdersLeft = 0;
+    return true;
 }
 
 }  // namespace
@@ -89,7 +119,7 @@ bool writePlainScientific(FormatState &s) {
     // Without a point the integer part ends at the "E".
     w.intEnd = s.out;
     w.inInteger = false;
-    writePlainFraction(s, p);
+    if (!writeShortFraction(s, p)) writePlainFraction(s, p);
 
     // The exponent, from the digit text as the rounding left it ("E+99" may have become "E+100"):
     // its digits end the text, "E" and the sign stand before them.

@@ -24,8 +24,15 @@ namespace {
 constexpr int32_t kExponentMarkUnits = 2;
 // Exponents from 10 to 99, and all of them unless one digit is asked for, have two digits.
 constexpr int32_t kCommonExponentDigits = 2;
-// The longest fraction written in one copy: four units, one 64-bit word.
-constexpr int32_t kShortFractionUnits = 4;
+// Short runs of units are copied as one block of four, one 64-bit word, whatever their length:
+// each is followed by at least three units more (the exponent's "E", its sign and a digit come
+// last), which are written after it over what the block put there.  The digit text holds the
+// same units and its terminator, so the block read stays within it.
+constexpr int32_t kBlockUnits = 4;
+
+void copyBlock(uint16_t *to, const uint16_t *from) {
+    std::memcpy(to, from, sizeof(uint16_t) * kBlockUnits);
+}
 
 // Writes a run of exponent placeholders [from, to) that shows `count` digits: the placeholders
 // beyond the digits show their fills first; digits beyond the placeholders all show.  Returns
@@ -35,34 +42,26 @@ uint32_t writeRun(uint16_t *o, const uint32_t *tokens, int32_t from, int32_t to,
     uint32_t n = 0;
     for (int32_t i = from, fills = (to - from) - count; fills > 0; ++i, --fills)
         if (const uint16_t fill = placeholderFill(tokens[i])) o[n++] = fill;
-    if (count == kCommonExponentDigits) {
-        // One copy of both units rather than a loop whose length the compiler cannot know.
-        std::memcpy(o + n, digits, sizeof(uint16_t) * kCommonExponentDigits);
-        return n + kCommonExponentDigits;
-    }
     for (int32_t k = 0; k < count; ++k) o[n++] = digits[k];
     return n;
 }
 
-// The point and a fraction of at most kShortFractionUnits placeholders that all show digits, the
-// common mantissa ("0.00E+00"), as writePlainFraction writes it: the digits in one copy, rounded
-// at the digit after them.  The copy reads and writes kShortFractionUnits units whatever the
-// count: the digit text goes on with the exponent text ("E", the sign, a digit) and its
-// terminator, and the units written beyond the fraction are written again by the exponent's
-// "E", sign and first unit.  Returns false, having written nothing, for any other fraction.
+// The point and a fraction of at most kBlockUnits placeholders that all show digits, the common
+// mantissa ("0.00E+00"), as writePlainFraction writes it: the digits in one block, rounded at
+// the digit after them.  Returns false, having written nothing, for any other fraction.
 bool writeShortFraction(FormatState &s, const ProgramShape &p) {
     TokenWalk &w = s.walk;
     const int32_t places = p.fracEnd - p.fracFrom;
     const int32_t digits = w.fracDigitsLeft;
     // With a fraction digit the digit text has its point.
-    if (!p.hasPoint || places < 1 || places > kShortFractionUnits || digits < places) return false;
+    if (!p.hasPoint || places < 1 || places > kBlockUnits || digits < places) return false;
     const uint16_t *t = s.digits.text;
     uint16_t *o = s.req.output;
     uint32_t n = s.out;
     const int32_t read = w.read + 1;  // after the point
     w.intEnd = n;
     o[n++] = uint8_t(s.settings.decimalSep);
-    std::memcpy(o + n, t + read, sizeof(uint16_t) * kShortFractionUnits);
+    copyBlock(o + n, t + read);
     s.out = n + uint32_t(places);
     // Without a digit after the shown ones a "0" rounds nothing.
     roundOutput(s, digits > places ? t[read + places] : uint16_t('0'), CarryRoom::kByLayout);
@@ -106,7 +105,12 @@ bool writePlainScientific(FormatState &s) {
         markFill(w, n, fill);
     }
     if (w.firstDigit == kNoOutputIndex) w.firstDigit = n;
-    for (int32_t k = 0; k < intDigits; ++k) o[n++] = t[k];
+    if (intDigits <= kBlockUnits) {
+        copyBlock(o + n, t);
+        n += uint32_t(intDigits);
+    } else {
+        for (int32_t k = 0; k < intDigits; ++k) o[n++] = t[k];
+    }
     s.out = n;
     w.read = intDigits;
     w.intDigitsLeft = 0;
@@ -126,12 +130,19 @@ bool writePlainScientific(FormatState &s) {
     n = s.out;
     const int32_t expDigits = w.expDigitsLeft;  // as many as the digit text has after the sign
     const int32_t mark = d.length - expDigits - kExponentMarkUnits;
-    o[n] = t[mark];
-    o[n + 1] = t[mark + 1];
-    n += kExponentMarkUnits;
     w.inExponent = true;
-    // Digits beyond the placeholders stand before them, as the exponent token writes them.
-    n += writeRun(o + n, tokens, p.expFrom, p.expEnd, t + mark + kExponentMarkUnits, expDigits);
+    if (expDigits == kCommonExponentDigits && p.expEnd - p.expFrom <= kCommonExponentDigits) {
+        // No placeholder without a digit: "E", the sign and the digits are one block.
+        static_assert(kExponentMarkUnits + kCommonExponentDigits == kBlockUnits, "one block");
+        copyBlock(o + n, t + mark);
+        n += kBlockUnits;
+    } else {
+        o[n] = t[mark];
+        o[n + 1] = t[mark + 1];
+        n += kExponentMarkUnits;
+        // Digits beyond the placeholders stand before them, as the exponent token writes them.
+        n += writeRun(o + n, tokens, p.expFrom, p.expEnd, t + mark + kExponentMarkUnits, expDigits);
+    }
     w.expDigitsLeft = 0;
     w.expPlaceholdersLeft = 0;
     w.read = d.length;

@@ -219,10 +219,35 @@ void carryIntoFill(FormatState &s) {
     if (w.grouped && at <= w.groupStart) regroupLead(s, at);
 }
 
+// Whether the carry of a rounding up ends at the last unit written, which it raises by one: a
+// digit below "9" of the number itself (after its first digit, after the last fill, not a
+// separator).  That is carryOutput's first step for it, and how most carries end.
+bool endsAtLastUnit(const FormatState &s) {
+    const TokenWalk &w = s.walk;
+    if (s.out <= w.start) return false;
+    const uint32_t last = s.out - 1;
+    const uint16_t u = s.req.output[last];
+    const bool separator =
+        u == uint8_t(s.settings.decimalSep) || (w.grouped && u == uint8_t(s.settings.thousandSep));
+    return u >= '0' && u < '9' && !separator && w.firstDigit <= last &&
+           (w.fillEnd == kNoOutputIndex || w.fillEnd <= last);
+}
+
+// The rounding up: the common carry here, the others in carryOutput.  Kept out of line for the
+// callers' sake, as carryOutput is; the spreadsheet's display rounds the digits beforehand and
+// never comes here.
+[[gnu::noinline]] void roundUp(FormatState &s, CarryRoom room) {
+    if (endsAtLastUnit(s)) {
+        ++s.req.output[s.out - 1];
+        return;
+    }
+    carryOutput(s, room);
+}
+
 }  // namespace
 
 void roundOutput(FormatState &s, uint16_t nextDigit, CarryRoom room) {
-    if (nextDigit > kLastRoundedDown) carryOutput(s, room);
+    if (nextDigit > kLastRoundedDown) roundUp(s, room);
 }
 
 void raiseExponent(FormatState &s) {

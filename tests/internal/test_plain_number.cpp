@@ -83,36 +83,80 @@ std::vector<Program> scientificPrograms() {
     return {
         {"0.00E+00", {T(kZero), T(kPoint), T(kZero), T(kZero), T(kExp), T(kZero), T(kZero)}, true},
         {"##0.0E+0", {T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero)}, true},
+        {"##0.00E+00",
+         {T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kZero), T(kExp), T(kZero), T(kZero)},
+         true},
+        {"0.00E+0", {T(kZero), T(kPoint), T(kZero), T(kZero), T(kExp), T(kZero)}, true},
+        {"0.0000E+00 (the longest fraction in one block)",
+         {T(kZero), T(kPoint), T(kZero), T(kZero), T(kZero), T(kZero), T(kExp), T(kZero), T(kZero)},
+         true},
+        {"0.00000E+00",
+         {T(kZero), T(kPoint), T(kZero), T(kZero), T(kZero), T(kZero), T(kZero), T(kExp), T(kZero),
+          T(kZero)},
+         true},
+        {"0.0#E+#0", {T(kZero), T(kPoint), T(kZero), T(kHash), T(kExp), T(kHash), T(kZero)}, true},
         {"0E+0", {T(kZero), T(kExp), T(kZero)}, true},
         {"0.E+00 (point, no fraction)", {T(kZero), T(kPoint), T(kExp), T(kZero), T(kZero)}, true},
         {"0.0#E+ (no exponent placeholder)",
-         {T(kZero), T(kPoint), T(kZero), T(kHash), T(kExp)}, true},
+         {T(kZero), T(kPoint), T(kZero), T(kHash), T(kExp)},
+         true},
         {"??0.0??E+?#0",
          {T(kBlank), T(kBlank), T(kZero), T(kPoint), T(kZero), T(kBlank), T(kBlank), T(kExp),
-          T(kBlank), T(kHash), T(kZero)}, true},
+          T(kBlank), T(kHash), T(kZero)},
+         true},
         {"x 0.000E+000 m",
          {L("x "), T(kZero), T(kPoint), T(kZero), T(kZero), T(kZero), T(kExp), T(kZero), T(kZero),
-          T(kZero), L(" m")}, true},
+          T(kZero), L(" m")},
+         true},
         {"0?#0.00E+0 (a zero fill before the blanks)",
          {T(kZero), T(kBlank), T(kHash), T(kZero), T(kPoint), T(kZero), T(kZero), T(kExp),
-          T(kZero)}, true},
+          T(kZero)},
+         true},
         {"#####0.0E+00%",
          {T(kHash), T(kHash), T(kHash), T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kExp),
-          T(kZero), T(kZero), T(kPercent)}, true},
+          T(kZero), T(kZero), T(kPercent)},
+         true},
         {"#,##0.0E+0 (grouped)",
          {T(kHash), T(kComma), T(kHash), T(kHash), T(kZero), T(kPoint), T(kZero), T(kExp),
-          T(kZero)}, false},
+          T(kZero)},
+         false},
         {"0.0E+0E+0 (two exponents)",
-         {T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kExp), T(kZero)}, false},
+         {T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kExp), T(kZero)},
+         false},
         {"0.0 E+00 (literal before E)",
-         {T(kZero), T(kPoint), T(kZero), L(" "), T(kExp), T(kZero), T(kZero)}, false},
+         {T(kZero), T(kPoint), T(kZero), L(" "), T(kExp), T(kZero), T(kZero)},
+         false},
         {".0E+0 (no integer placeholder)", {T(kPoint), T(kZero), T(kExp), T(kZero)}, false},
         {"0.0E+0.0 (point after E)",
-         {T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kPoint), T(kZero)}, false},
+         {T(kZero), T(kPoint), T(kZero), T(kExp), T(kZero), T(kPoint), T(kZero)},
+         false},
     };
 }
 
 using Route = bool (*)(qv::FormatState &);
+
+std::vector<double> values();
+
+// The scientific route over the whole exponent range: random mantissas of up to nine digits
+// from 1E-300 to 1E+300, and the mantissas whose rounding carries into the exponent (9.995,
+// 9.9999999, 99.995 ...) at every tenth power, of both signs.
+std::vector<double> scientificValues() {
+    std::vector<double> v = values();
+    std::mt19937_64 rng(23);
+    for (int e = -300; e <= 300; ++e) {
+        const double power = std::pow(10.0, e);
+        for (int i = 0; i < 4; ++i) {
+            const double mantissa = 1.0 + double(rng() % 900000000ull) / 100000000.0;
+            v.push_back((rng() & 1 ? -mantissa : mantissa) * power);
+        }
+        if (e % 10 == 0)
+            for (double carry : {9.995, 9.9999999, 99.995, 999.95, 0.995, 9.94999, 9.96})
+                v.push_back((e & 1 ? -carry : carry) * power);
+    }
+    for (double x : {4.9e-324, 2.2250738585072014e-308, 1.7976931348623157e308, -1e-310})
+        v.push_back(x);
+    return v;
+}
 
 std::vector<double> values() {
     std::vector<double> v = {0.0,    -0.0,       0.5,         0.995,     9.995,       999.995,
@@ -168,7 +212,7 @@ void copyPrepared(Prepared &to, const Prepared &from) {
 }
 
 void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> &programs,
-                   Route route, int32_t numberOptions) {
+                   Route route, int32_t numberOptions, const std::vector<double> &cases) {
     for (const Program &program : programs) {
         int32_t id = -1;
         {
@@ -180,7 +224,7 @@ void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> 
             f.store.end();
         }
         int plainCalls = 0;
-        for (double value : values()) {
+        for (double value : cases) {
             int32_t attribute = 0;
             Prepared general;
             prepare(general, f, id, value, &attribute, numberOptions);
@@ -211,32 +255,33 @@ void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> 
     }
 }
 
-void compareInBothLocales(const std::vector<Program> &programs, Route route,
-                          int32_t numberOptions) {
+void compareInBothLocales(const std::vector<Program> &programs, Route route, int32_t numberOptions,
+                          const std::vector<double> &cases) {
     Formatter f;
-    compareRoutes(f, "en-US", programs, route, numberOptions);
+    compareRoutes(f, "en-US", programs, route, numberOptions, cases);
     FMTIntlSettings de;
     std::memset(&de, 0, sizeof de);
     ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
     f.setSettings(de);
-    compareRoutes(f, "de-DE", programs, route, numberOptions);
+    compareRoutes(f, "de-DE", programs, route, numberOptions, cases);
 }
 
 // Both rule sets: the engine's, and the spreadsheet's display (no "0" before the point of a
 // value below 1, no padding of the fraction, 15 significant digits).
-void compareInBothLocales(const std::vector<Program> &programs, Route route) {
+void compareInBothLocales(const std::vector<Program> &programs, Route route,
+                          const std::vector<double> &cases) {
     for (const int32_t options : {0, int32_t(FMT_NUMBER_SPREADSHEET_DISPLAY)}) {
         SCOPED_TRACE(options ? "spreadsheet display" : "engine rules");
-        compareInBothLocales(programs, route, options);
+        compareInBothLocales(programs, route, options, cases);
     }
 }
 
 TEST(PlainNumber, SameTextAsTheTokenWalk) {
-    compareInBothLocales(fixedPrograms(), qv::writePlainNumber);
+    compareInBothLocales(fixedPrograms(), qv::writePlainNumber, values());
 }
 
 TEST(PlainScientific, SameTextAsTheTokenWalk) {
-    compareInBothLocales(scientificPrograms(), qv::writePlainScientific);
+    compareInBothLocales(scientificPrograms(), qv::writePlainScientific, scientificValues());
 }
 
 // Past exactDigitBound the generated digits are the padding "0"s, for normal and subnormal

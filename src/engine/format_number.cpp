@@ -11,6 +11,9 @@ namespace qv {
 
 // The whole call over a state whose request and depth are set.
 int32_t runRequest(FormatState &s) {
+    // Checked here rather than on entry: an early return before the state is built makes the
+    // compiler split the exported function, and the split passes all fifteen arguments again.
+    if (!s.req.output) return 0;
     // The settings stay zero when the fetch fails, the digit text is empty until generated and
     // the date fields are 0 until decomposed (a General format may still hold date tokens).  The
     // walk needs no clearing: startWalk sets every field of it before anything reads one.
@@ -75,7 +78,6 @@ extern "C" FMT_API int32_t FMTFormatNumber(FMTContext *context, FMTHandle chunkH
                                            int32_t *colorOut, FMTHandle cacheKey,
                                            uint16_t *digitBuffer, int32_t reserved,
                                            FMTHandle optionHandle) {
-    if (!output) return 0;
     // The request is built in place in the call's state: built apart and copied, its fields
     // would be stored one by one and loaded back in wide blocks, which the processor cannot
     // forward from the pending stores, and every call would wait for them.

@@ -309,7 +309,10 @@ Fraction chooseFraction(const FractionCode &code, double v, double whole) {
 
 }  // namespace
 
-void formatFractionAsShown(FormatState &s, const FractionCode &code, int32_t tokenIndex) {
+// Out of line: inlined through formatFraction into the engine's entry, this route's body changed
+// the code the optimizer made of the number routes beside it (one or two instructions a call).
+[[gnu::noinline]] void formatFractionAsShown(FormatState &s, const FractionCode &code,
+                                             int32_t tokenIndex) {
     const Layout l = readLayout(s.format, code, tokenIndex);
     const double value = s.req.value;
     const double v = roundToShownDigits(std::fabs(value));

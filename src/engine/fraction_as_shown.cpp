@@ -3,7 +3,9 @@
 // them, the numerator's placeholders, the token (and the word of a written denominator), the
 // denominator's placeholders, text behind.  Without a whole part the fraction is improper
 // ("119753/97").  Placeholders pad as digits do in numbers: a "0" shows "0", a "?" a blank, a "#"
-// nothing; the numerator is right-aligned, the denominator left-aligned.  A mixed number whose
+// nothing; the numerator is right-aligned, the denominator left-aligned.  A thousands token among
+// the whole part's placeholders groups the whole number as a number's integer part is grouped
+// ("#,##0 ?/?": "12,345 1/2").  A mixed number whose
 // fraction is 0 shows its whole number and blanks as wide as the fraction, so that a column of
 // them stays aligned; a whole number of 0 shows as "0" beside a best fraction, and as its
 // placeholders' fills beside a fixed denominator.
@@ -16,8 +18,10 @@
 #include <cstdint>
 
 #include "core/bounded_output.h"
+#include "core/digit_grouping.h"
 #include "core/token_table.h"
 #include "digit_steps.h"
+#include "engine_steps.h"
 #include "fraction_steps.h"
 #include "host/host_services.h"
 
@@ -42,11 +46,13 @@ constexpr int kMaxQuotients = 64;
 
 constexpr uint32_t kOptionalWord = FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_OPTIONAL;
 constexpr uint32_t kBlankWord = FMT_TOKEN_CODED | FMT_TOKEN_DIGIT_SPACE;
+constexpr uint32_t kThousandsWord = FMT_TOKEN_CODED | FMT_TOKEN_THOUSANDS;
 
 bool isPlaceholder(uint32_t word) {
     return (word & FMT_TOKEN_CODED) &&
            tokens::tokenTraits(word & ~FMT_TOKEN_CODED).kind == tokens::TokenKind::kDigit;
 }
+bool isWholePartWord(uint32_t word) { return isPlaceholder(word) || word == kThousandsWord; }
 
 // What a placeholder without a digit shows: "0", a blank, or nothing (0).
 uint16_t fillOf(uint32_t word) {
@@ -66,6 +72,7 @@ struct Run {
 struct Layout {
     Run prefix, whole, between, numerator, denominator, suffix;
     bool hasWhole;
+    bool grouped;  // a thousands token stands among the whole part's placeholders
 };
 
 // A program without numerator placeholders (stored by another writer) shows as "# ?/?" with as
@@ -111,7 +118,10 @@ Layout readLayout(const FMTCompiledFormat &f, const FractionCode &code, int32_t 
     int32_t betweenFrom = numeratorFrom;
     while (betweenFrom > 0 && !isPlaceholder(t[betweenFrom - 1])) --betweenFrom;
     int32_t wholeFrom = betweenFrom;
-    while (wholeFrom > 0 && isPlaceholder(t[wholeFrom - 1])) --wholeFrom;
+    while (wholeFrom > 0 && isWholePartWord(t[wholeFrom - 1])) {
+        --wholeFrom;
+        l.grouped |= t[wholeFrom] == kThousandsWord;
+    }
     l.hasWhole = wholeFrom < betweenFrom;
     if (l.hasWhole) {
         l.prefix = {t, wholeFrom};
@@ -154,6 +164,52 @@ void putRightAligned(BoundedOutput &o, const Run &placeholders, const char *digi
     for (int32_t i = 0; i < placeholders.count - count; ++i)
         if (const uint16_t fill = fillOf(placeholders.words[i])) o.put(fill);
     for (int32_t i = 0; i < count; ++i) o.put(uint8_t(digits[i]));
+}
+
+// The whole number right-aligned over the whole part's placeholders, as putRightAligned writes
+// it.  Grouped, it puts `separator` between groups of three units from the first digit or "0"
+// fill on, as the number route groups the integer part it has written: "0,000" with 5 shows
+// "0,005", "#,##0" shows "5", "?,??0" three blanks and "5".
+void putWhole(BoundedOutput &o, const Layout &l, uint16_t separator, const char *digits,
+              int32_t count) {
+    const Run &whole = l.whole;
+    if (!l.grouped) {
+        putRightAligned(o, whole, digits, count);
+        return;
+    }
+    int32_t fills = -count;
+    for (int32_t i = 0; i < whole.count; ++i) fills += isPlaceholder(whole.words[i]);
+    // The fills in front of the digits, in their placeholders' order; `each` sees every unit.
+    auto forEachFill = [&](auto &&each) {
+        for (int32_t i = 0, k = 0; k < fills; ++i) {
+            if (!isPlaceholder(whole.words[i])) continue;
+            ++k;
+            if (const uint16_t fill = fillOf(whole.words[i])) each(fill);
+        }
+    };
+    // The units that grouping counts: from the first "0" fill, or else the first digit, on.
+    int32_t groupedUnits = count;
+    bool digitSeen = false;
+    forEachFill([&](uint16_t fill) {
+        digitSeen |= fill == '0';
+        groupedUnits += digitSeen;
+    });
+    int32_t written = 0;  // of the grouped units
+    auto put = [&](uint16_t unit) {
+        if (written > 0 && (groupedUnits - written) % kDigitsPerGroup == 0) o.put(separator);
+        o.put(unit);
+        ++written;
+    };
+    digitSeen = false;
+    forEachFill([&](uint16_t fill) {
+        digitSeen |= fill == '0';
+        if (!digitSeen) {
+            o.put(fill);
+            return;
+        }
+        put(fill);
+    });
+    for (int32_t i = 0; i < count; ++i) put(uint8_t(digits[i]));
 }
 
 // A denominator left-aligned over placeholders: the "0"s pad in front to their count, then the
@@ -253,7 +309,10 @@ Fraction chooseFraction(const FractionCode &code, double v, double whole) {
 
 }  // namespace
 
-void formatFractionAsShown(FormatState &s, const FractionCode &code, int32_t tokenIndex) {
+// Out of line: inlined through formatFraction into the engine's entry, this route's body changed
+// the code the optimizer made of the number routes beside it (one or two instructions a call).
+[[gnu::noinline]] void formatFractionAsShown(FormatState &s, const FractionCode &code,
+                                             int32_t tokenIndex) {
     const Layout l = readLayout(s.format, code, tokenIndex);
     const double value = s.req.value;
     const double v = roundToShownDigits(std::fabs(value));
@@ -263,6 +322,10 @@ void formatFractionAsShown(FormatState &s, const FractionCode &code, int32_t tok
         whole += 1;
         r.numerator = 0;
     }
+
+    // Only a grouped whole part reads the settings: their thousands separator.
+    if (l.grouped) fetchIntlSettings(s);
+    const uint16_t separator = uint8_t(s.settings.thousandSep);
 
     BoundedOutput o = {s.req.output, s.out, kMaxResultUnits};
     if (value < 0) o.put('-');  // -0.0 is not below zero and gets no sign
@@ -276,14 +339,14 @@ void formatFractionAsShown(FormatState &s, const FractionCode &code, int32_t tok
         // A best fraction of 0 shows its whole number as a whole value, 0 as "0"; a fixed
         // denominator's whole part of 0 shows only its fills, as "#" shows 0 in numbers.
         const bool digitsShown = whole > 0 || !fixed;
-        putRightAligned(o, l.whole, digits, digitsShown ? wholeText(whole, digits) : 0);
+        putWhole(o, l, separator, digits, digitsShown ? wholeText(whole, digits) : 0);
         const int32_t denominatorWidth = fixed ? denominatorCount : l.denominator.count;
         putBlanks(o, putText(nullptr, l.between) + uint32_t(l.numerator.count) + 1 +
                          uint32_t(denominatorWidth));
     } else {
         if (l.hasWhole) {
             // A whole number of 0 shows no digit, only the fills of its placeholders.
-            putRightAligned(o, l.whole, digits, whole > 0 ? wholeText(whole, digits) : 0);
+            putWhole(o, l, separator, digits, whole > 0 ? wholeText(whole, digits) : 0);
             putText(&o, l.between);
         } else {
             r.numerator += whole * r.denominator;

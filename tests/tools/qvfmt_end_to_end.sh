@@ -92,6 +92,8 @@ expect "colour of the negative section" $'-\t1.50\nRed\t(1.50)' \
   "$("$q" --color '0.00;[Red](0.00)' 1.5 -1.5)"
 expect "colour of the text section" $'Blue\tNote: x' "$("$q" --color --text '0;[Blue]"Note: "@' x)"
 expect "numbers, de-DE" "1.234,50 €" "$("$q" --locale de-DE '#,##0.00 [CUR]' 1234.5)"
+expect "grouped fractions, de-DE" $'12.345 1/2\n1.000    \n-1.234.567 3/4' \
+  "$("$q" --locale de-DE '#,##0 ?/?' 12345.5 999.9999 -1234567.75)"
 expect "dates from ISO values" "2004-01-05 13:07" "$("$q" 'yyyy-mm-dd hh:mm' 2004-01-05T13:07:09)"
 expect "names, de-DE" "Montag, 5. Januar 2004" \
   "$("$q" --locale de-DE 'dddd, d. mmmm yyyy' 2004-01-05)"

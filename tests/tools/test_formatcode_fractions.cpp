@@ -1,7 +1,13 @@
 // Fraction codes from the compiler through the library, by both rule sets: the spreadsheet's
 // display (padding, codes without a whole part, text around the fraction, written
-// denominators) and the engine's rules for the same compiled items.
+// denominators, a grouped whole part) and the engine's rules for the same compiled items.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "formatcode_support.h"
 
@@ -93,5 +99,95 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"# ?/?", 1e20, "100000000000000000000    ", "100000000000000000000"},
                     Case{"# ?/?", 123456789012345.67, "123456789012346    ",
                          "123456789012345 2/3"}));
+
+// A grouped whole part: the spreadsheet's display groups the whole number as a number's integer
+// part, with the settings' separator, beside the fraction, after a carry and over padding; the
+// engine's rules show the whole digits ungrouped, as they show no other token of the code.
+INSTANTIATE_TEST_SUITE_P(
+    Grouping, Fractions,
+    testing::Values(
+        Case{"#,##0 ?/?", 12345.5, "12,345 1/2", "12345 1/2"},
+        Case{"#,##0 ?/?", 999.9999, "1,000    ", "1000"},
+        Case{"#,##0 ?/?", -1234567.25, "-1,234,567 1/4", "-1234567 1/4"},
+        Case{"#,##0 ?/?", 0.5, "0 1/2", " 1/2"}, Case{"#,##0 ?/?", 5, "5    ", "5"},
+        Case{"#,##0 ?/?", 0, "0    ", ""}, Case{"#,##0 ?/?", 999, "999    ", "999"},
+        Case{"#,##0 ?/?", 1e15, "1,000,000,000,000,000    ", "1000000000000000"},
+        Case{"#,##0 ?/?", 1e20, "100,000,000,000,000,000,000    ", "100000000000000000000"},
+        Case{"#,##0 ?\?/??", 12345.5, "12,345  1/2 ", "12345 1/2"},
+        Case{"#,##0 ?\?/??", 9999.996, "10,000      ", "10000"},
+        Case{"#,###\" \"?\?/??", 12345.5, "12,345  1/2 ", "12345 1/2"},
+        Case{"#,###\" \"?\?/??", 0.5, "  1/2 ", " 1/2"},
+        Case{"$#,##0 ?/?", -12345.25, "-$12,345 1/4", "-12345 1/4"},
+        Case{"#,,##0 ?/?", 12345.5, "12,345 1/2", "12345 1/2"},
+        // Fills group as the digits they stand for; blanks in front do not.
+        Case{"0,000 ?/8", 5, "0,005    ", "5"}, Case{"0,000 ?/8", 0.5, "0,000 4/8", " 4/8"},
+        Case{"?,??0 ?/?", 5.5, "   5 1/2", "5 1/2"}, Case{"#,##0 ?/4", 1234.9, "1,235    ", "1235"},
+        Case{"#,##0 ?/4", 1234.5, "1,234 2/4", "1234 2/4"}));
+
+// The settings' separator groups the whole part, by the spreadsheet's display only.
+TEST(FractionGrouping, TakesTheSettingsSeparator) {
+    qvtest::Formatter f;
+    FMTIntlSettings s = f.settings();
+    s.thousandSep = '.';
+    s.decimalSep = ',';
+    f.setSettings(s);
+    EXPECT_EQ(render(f, "#,##0 ?/?", 1234567.5, spreadsheetCall()).text, "1.234.567 1/2");
+    EXPECT_EQ(render(f, "#,##0 ?/?", 999.9999, spreadsheetCall()).text, "1.000    ");
+    EXPECT_EQ(render(f, "#,##0 ?/?", 1234567.5, qvfmtCall()).text, "1234567 1/2");
+}
+
+// The longest text the engine writes.
+constexpr size_t kMaxUnits = 255;
+
+// Over many values, carries and extremes included, a grouped whole part shows the text of the
+// same code without grouping, the separators put in: the grouping changes nothing else.
+TEST(FractionGrouping, ChangesNothingButTheSeparators) {
+    qvtest::Formatter f;
+    const std::pair<const char *, const char *> kPairs[] = {{"#,##0 ?/?", "###0 ?/?"},
+                                                            {"#,##0 ?\?/??", "###0 ?\?/??"},
+                                                            {"#,##0 ??\?/???", "###0 ??\?/???"},
+                                                            {"0,000 ?/8", "0000 ?/8"},
+                                                            {"?,??0 ?/16", "???0 ?/16"},
+                                                            {"$#,###\" \"?/100", "$####\" \"?/100"},
+                                                            {"#,##0 ?/3", "###0 ?/3"}};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  9.995,
+                                  99.995,
+                                  0.995,
+                                  999.9999,
+                                  999999.995,
+                                  9999.96,
+                                  1e15,
+                                  1e16,
+                                  1e17,
+                                  1e20,
+                                  1e22,
+                                  123456789012345.67,
+                                  4.9e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308};
+    uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const double mantissa = double(state >> 11) / double(uint64_t(1) << 53);
+        values.push_back(mantissa * std::pow(10.0, double(int(state % 23)) - 2));
+    }
+    for (const auto &[grouped, plain] : kPairs)
+        for (const double magnitude : values)
+            for (const double v : {magnitude, -magnitude}) {
+                std::string shown = render(f, grouped, v, spreadsheetCall()).text;
+                // A text cut at the engine's 255 units is the start of the one without grouping.
+                const bool cut = shown.size() == kMaxUnits;
+                shown.erase(std::remove(shown.begin(), shown.end(), ','), shown.end());
+                std::string expected = render(f, plain, v, spreadsheetCall()).text;
+                if (cut) expected.resize(shown.size());
+                EXPECT_EQ(shown, expected) << grouped << " " << v;
+                EXPECT_EQ(render(f, grouped, v, qvfmtCall()).text,
+                          render(f, plain, v, qvfmtCall()).text)
+                    << grouped << " " << v;
+            }
+}
 
 }  // namespace

@@ -171,6 +171,29 @@ TEST(Fraction, SpreadsheetDisplayReadsTheLayoutAroundTheToken) {
               "180/120");
 }
 
+// A thousands token among the whole part's placeholders groups the whole number with the
+// settings' separator; one elsewhere in the program groups nothing.  The engine's rules show the
+// whole digits ungrouped (OtherTokensAndTheSettingsHaveNoEffect).
+TEST(Fraction, SpreadsheetDisplayGroupsTheWholePartOnly) {
+    Formatter f;
+    FMTIntlSettings s = f.settings();
+    s.thousandSep = '.';
+    f.setSettings(s);
+    const qvtest::Call call = spreadsheetDisplay();
+    const int32_t optional = FMT_TOKEN_DIGIT_OPTIONAL, blank = FMT_TOKEN_DIGIT_SPACE,
+                  zero = FMT_TOKEN_DIGIT_ZERO, thousands = FMT_TOKEN_THOUSANDS;
+    const int32_t grouped = f.store.format({T(optional), T(thousands), T(optional), T(optional),
+                                            T(zero), L(" "), T(blank), T(kBest1), T(blank)});
+    EXPECT_EQ(f.format(grouped, 1234567.5, call).text, "1.234.567 1/2");
+    EXPECT_EQ(f.format(grouped, -999.96, call).text, "-1.000    ");
+    EXPECT_EQ(f.format(grouped, 0.5, call).text, "0 1/2");
+    EXPECT_EQ(f.format(grouped, 1234567.5).text, "1234567 1/2");
+    EXPECT_EQ(
+        f.format({T(zero), L(" "), T(blank), T(kHalves), T(blank), T(thousands)}, 12345.5, call)
+            .text,
+        "12345 1/2");
+}
+
 // The spreadsheet's display rounds a value to its 15 significant digits alike in fractions and
 // in numbers, an exact tie at the 16th digit up in both.
 TEST(Fraction, SpreadsheetDisplayRoundsAsNumbersDo) {

@@ -478,19 +478,52 @@ void placeholderTokens(const std::u16string &placeholders, ItemSink &sink, int32
     for (char16_t ch : placeholders) sink.token(digitCode(ch), column);
 }
 
-// Text, the whole part's placeholders, text, the fraction, text.  The tokens keep that layout
-// for the spreadsheet's display; the engine's rules show only the fraction token's text.
+// A comma of a fraction section groups the whole part when it stands between two of its
+// placeholders; anywhere else it is refused.  The numerator and the denominator are not grouped,
+// and a trailing comma, which scales a number by 1000, has no whole part to scale: spreadsheets
+// either refuse it there or show it as nothing.  `at` is the fraction's element.
+void checkFractionComma(const std::vector<Element> &b, size_t i, size_t at) {
+    const int32_t column = b[i].column;
+    if (i > at) {
+        if (i == at + 1)
+            throw CodeError(column, "',' in a fraction's denominator (only the whole part is "
+                                    "grouped)");
+        throw CodeError(column, "',' after the fraction (quote it to show a comma)");
+    }
+    size_t runStart = i, runEnd = i;
+    while (runStart > 0 && b[runStart - 1].kind == K::Comma) --runStart;
+    while (runEnd + 1 < b.size() && b[runEnd + 1].kind == K::Comma) ++runEnd;
+    if (runEnd + 1 == at)
+        throw CodeError(column, "',' in a fraction's numerator (only the whole part is grouped)");
+    if (runStart == 0 || b[runStart - 1].kind != K::Digit)
+        throw CodeError(column, "',' outside the digit placeholders (quote it to show a comma)");
+    if (b[runEnd + 1].kind != K::Digit)
+        throw CodeError(column, "trailing-comma scaling in a fraction section (quote it to show "
+                                "a comma)");
+}
+
+// Text, the whole part's placeholders (grouped when commas stand between them), text, the
+// fraction, text.  The tokens keep that layout for the spreadsheet's display, the thousands
+// token where the first grouping comma stands, as in numbers; the engine's rules show only the
+// fraction token's text.
 void buildFraction(const std::vector<Element> &b, ItemSink &sink) {
     size_t at = 0;
     while (b[at].kind != K::Fraction) ++at;
     const Element &f = b[at];
-    long wholeEnd = -1;  // one past the whole part's last placeholder, once there is one
+    // The commas first: one in the numerator says more than the placeholders it splits off.
+    for (size_t i = 0; i < b.size(); ++i)
+        if (b[i].kind == K::Comma) checkFractionComma(b, i, at);
+    long wholeEnd = -1;  // one past the whole part's last placeholder or comma, once there is one
     for (size_t i = 0; i < b.size(); ++i) {
         const Element &e = b[i];
         std::u16string text;
         if (i == at || literalText(e, text)) continue;
         if (e.kind == K::Fraction)
             throw CodeError(e.column, "a second fraction in one section");
+        if (e.kind == K::Comma) {  // between two placeholders of the whole part
+            wholeEnd = long(i) + 1;
+            continue;
+        }
         if (e.kind != K::Digit)
             throw CodeError(e.column, spelling(e) + " in a fraction section");
         if (i > at)
@@ -500,6 +533,7 @@ void buildFraction(const std::vector<Element> &b, ItemSink &sink) {
                                       "fraction");
         wholeEnd = long(i) + 1;
     }
+    bool groupingWritten = false;
     for (size_t i = 0; i < b.size(); ++i) {
         const Element &e = b[i];
         std::u16string text;
@@ -507,6 +541,9 @@ void buildFraction(const std::vector<Element> &b, ItemSink &sink) {
             placeholderTokens(f.text, sink, f.column);
             fractionTokens(f, sink);
             placeholderTokens(f.denominator, sink, f.column);
+        } else if (e.kind == K::Comma) {
+            if (!groupingWritten) sink.token(FMT_TOKEN_THOUSANDS, e.column);
+            groupingWritten = true;
         } else if (e.kind == K::Digit) {
             sink.token(digitCode(e.ch), e.column);
         } else if (literalText(e, text)) {

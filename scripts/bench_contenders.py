@@ -7,10 +7,12 @@ dump per contender from `qv_contenders passes` (a pass over the 10,000 values).
 """
 import glob
 import json
+import math
 import os
 import re
 
 VALUES_PER_PASS = 10000
+DOUBLE_BYTES = 8
 
 # With the spreadsheet display bit set, each of these cached formats costs at most this much
 # more than with it clear.
@@ -54,14 +56,20 @@ def fmt_events(v):
     return f"{v:,.0f}" if v >= 10 else f"{v:.1f}" if v >= 1 else f"{v:.2f}"
 
 
+def cache_geometry(description):
+    """ "49152 B, 64 B, 12-way associative" -> (49152, 64, 12), or None."""
+    m = re.match(r"(\d+) B, (\d+) B, (\d+)-way", description or "")
+    return tuple(int(g) for g in m.groups()) if m else None
+
+
 def cache_size(description):
     """ "49152 B, 64 B, 12-way associative" -> "48 KiB 12-way" """
-    m = re.match(r"(\d+) B, (\d+) B, (\d+)-way", description or "")
-    if not m:
+    geometry = cache_geometry(description)
+    if not geometry:
         return description or "?"
-    size = int(m.group(1))
+    size, _, ways = geometry
     shown = f"{size >> 20} MiB" if size >= 1 << 20 else f"{size >> 10} KiB"
-    return f"{shown} {m.group(3)}-way"
+    return f"{shown} {ways}-way"
 
 
 # The figures read from each callgrind dump, a call each, and the events that add up to them.
@@ -333,8 +341,11 @@ class Contenders:
         fewer = b["mispredicted"] - a["mispredicted"] > MISPREDICTIONS_APART
         branches = "fewer" if fewer else "no more"
         if ratio > INSTRUCTIONS_APART and not worse:
+            accesses = (f" (its {fmt_events(a['accesses'])} data accesses against "
+                        f"{fmt_events(b['accesses'])} stay in the first level)"
+                        if a["accesses"] > INSTRUCTIONS_APART * b["accesses"] else "")
             return (f"More instructions with {branches} mispredicted branches and no more data "
-                    f"misses: the time follows the instruction count.")
+                    f"misses{accesses}: the time follows the instruction count.")
         if ratio > INSTRUCTIONS_APART:
             return (f"More instructions and {' and '.join(worse)}: both weigh, the count the "
                     f"more for each instruction, the others at some 15 cycles each.")
@@ -376,8 +387,23 @@ class Contenders:
             "memory, and no misses means the data of a call stay in the first level.  Data "
             "accesses count the reads and writes of memory by instructions, not bytes.  "
             "Mispredicted branches are conditional and indirect ones together; misses are reads "
-            "and writes together.")
+            "and writes together." + self.values_misses(caches.get("D1")))
         add("")
+
+    @staticmethod
+    def values_misses(d1):
+        """The L1 misses a call that reading the values alone costs, when they outgrow the first
+        level: every contender shows them."""
+        geometry = cache_geometry(d1)
+        values_bytes = VALUES_PER_PASS * DOUBLE_BYTES
+        if not geometry or geometry[0] >= values_bytes:
+            return ""
+        per_line = geometry[1] // DOUBLE_BYTES
+        return (f"  The L1 miss every {per_line} calls (some {math.ceil(100 / per_line) / 100:.2f} "
+                f"a call) that every contender shows is the reading of the values themselves: "
+                f"{VALUES_PER_PASS:,} doubles, "
+                f"{values_bytes // 1000} KB, pass through the first level, a line of "
+                f"{geometry[1]} bytes for each {per_line} values.")
 
     def breakdown(self, add):
         """Where the instructions of the engine's cases explained above go: the engine's own

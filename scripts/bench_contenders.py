@@ -329,15 +329,14 @@ class Contenders:
                     "(branch misses, memory) or the shared machine's spread of 10 % between "
                     "runs; branches and caches were not simulated in this run to tell which.")
         worse = []
-        extra = a["mispredicted"] - b["mispredicted"]
-        if extra > MISPREDICTIONS_APART:
-            worse.append(f"{extra:.1f} more mispredicted branches a call")
-        extra = a["l1_misses"] - b["l1_misses"]
-        if extra > L1_MISSES_APART:
-            worse.append(f"{extra:.1f} more L1 data misses a call")
-        extra = a["ll_misses"] - b["ll_misses"]
-        if extra > LL_MISSES_APART:
-            worse.append(f"{extra:.2f} more last-level misses a call")
+        for which, apart, what, cycles in (
+                ("mispredicted", MISPREDICTIONS_APART, "mispredicted branches", "15 to 20"),
+                ("l1_misses", L1_MISSES_APART, "L1 data misses", "10 to 15"),
+                ("ll_misses", LL_MISSES_APART, "last-level misses", "some 200")):
+            extra = a[which] - b[which]
+            if extra > apart:
+                worse.append(f"{fmt_events(extra)} more {what} a call ({cycles} cycles each on a "
+                             f"current core)")
         fewer = b["mispredicted"] - a["mispredicted"] > MISPREDICTIONS_APART
         branches = "fewer" if fewer else "no more"
         if ratio > INSTRUCTIONS_APART and not worse:
@@ -347,12 +346,11 @@ class Contenders:
             return (f"More instructions with {branches} mispredicted branches and no more data "
                     f"misses{accesses}: the time follows the instruction count.")
         if ratio > INSTRUCTIONS_APART:
-            return (f"More instructions and {' and '.join(worse)}: both weigh, the count the "
-                    f"more for each instruction, the others at some 15 cycles each.")
+            return (f"More instructions and {' and '.join(worse)}: the time follows both the "
+                    f"count and those.")
         amount = "About as many" if ratio >= 1 / INSTRUCTIONS_APART else "Fewer"
         if worse:
-            return (f"{amount} instructions, but {' and '.join(worse)}: the gap is in those, at "
-                    f"some 15 cycles each.")
+            return f"{amount} instructions, but {' and '.join(worse)}: the gap is in those."
         return (f"{amount} instructions and {branches} mispredicted branches or data misses: the "
                 f"simulation does not see what separates the two (instructions of unequal cost, "
                 f"such as divisions and long chains of dependent ones), or the gap is the shared "

@@ -111,6 +111,7 @@ def explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu
         add("Every target above was met in this run.")
         add("")
         return
+    contenders.simulation_note(add)
     ecvt = x64.get("UTecvt/255", {}).get("ns")
     fmt = x64.get(GROUPED, {}).get("ns")
     said = set()
@@ -125,10 +126,13 @@ def explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu
                 f"machine: in its busy spells a call of the engine, which works over more memory "
                 f"than `to_chars`, slows more than `to_chars` does (the fastest repetitions, "
                 f"shown beside each median, are the least affected).")
+        if kind == "call":
+            contenders.explain(add, kind, what, measured, bound)
         elif kind == "sections":
-            add(f"- {what}: {measured:.2f}x, bound {bound:g}x.  A value of a later section "
-                f"passes the first section's kept conditions and takes a second cache "
-                f"retrieval and record copy; the rest is the later section's own program.")
+            contenders.explain(add, kind, what, measured, bound,
+                               "A value of a later section passes the first section's kept "
+                               "conditions and takes a second cache retrieval and record copy; "
+                               "the rest is the later section's own program.")
         elif kind in ("rules", "peer"):
             contenders.explain(add, kind, what, measured, bound)
         elif kind == "tokens":
@@ -173,6 +177,7 @@ def explain_unmet(add, unmet, x64, ref, machine_threads, thread_cpu, machine_cpu
             add(f"- qvfmt against {what}: {t / q:.1f}x faster, bound {BATCH_BOUND:g}x; qvfmt "
                 f"would need {t / BATCH_BOUND:.3f} s against its {q:.3f} s{reach}.")
     add("")
+    contenders.breakdown(add)
 
 
 def main():
@@ -235,6 +240,8 @@ def main():
         got, got32 = figures(x64, ref), figures(i386, ref32)
         if not got:
             return
+        # Both sides, for the callgrind figures of a target not met.
+        contenders.pairs.setdefault(label, (name, over if isinstance(over, str) else REFERENCE))
         ratio = got[0] / got[1]
         if ratio > bound:
             unmet.append((kind, label, ratio, bound))

@@ -195,6 +195,10 @@ void writeScientificDigits(DigitState &d, const char *digits, int32_t point, int
 
 }  // namespace
 
+bool cleanGeneratedFraction(const char *fraction, int32_t length, int32_t *kept, bool *roundUp) {
+    return cleanFraction(GeneratedFraction{fraction, length}, kept, roundUp);
+}
+
 bool layOutFixedClean(FormatState &s, const GeneratedDigits &g) {
     const int32_t dp = g.decimalPosition;
     // Integer digits all among the generated ones, and the last significant digit before the

@@ -97,6 +97,11 @@ bool layOutShownScientific(FormatState &s, const ShownDigits &d);
 // cleanNoise.  Returns false, for the two steps to do the work, when it does not apply.
 bool layOutFixedClean(FormatState &s, const GeneratedDigits &g);
 
+// The noise clean-up of a fraction of `length` digits that stand in a row at `fraction`: the
+// digits it keeps, and whether a run of "9"s raises the last of them.  Returns false for a
+// fraction of "9"s after a first "9", whose clean-up carries into the integer part.
+bool cleanGeneratedFraction(const char *fraction, int32_t length, int32_t *kept, bool *roundUp);
+
 // The same for the scientific layout: layOutScientific and cleanNoise at once, when the digits
 // need no bound of the digit text and the fraction is not 0.9999....
 bool layOutScientificClean(FormatState &s, const GeneratedDigits &g);
@@ -114,6 +119,11 @@ void appendExponentText(FormatState &s);
 
 // Step 10: the General text in the output; returns the units written.
 int32_t writeGeneralText(FormatState &s);
+
+// Steps 4 to 10 at once for the General format alone (no other token reads the digit text) and
+// a value of one or more in fixed layout: the General text written from the generated digits.
+// Returns false, for the steps to do the work one by one, when it does not apply.
+bool writeGeneralFromDigits(FormatState &s, const GeneratedDigits &g, int32_t *written);
 
 // Step 10 under the spreadsheet's display: the General text of a standard-width column, from
 // the value's digits rounded to kShownSignificantDigits; returns the units written.

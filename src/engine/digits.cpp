@@ -174,6 +174,9 @@ bool generateDigits(FormatState &s, int32_t *result) {
     g.significant =
         significantDigits(s.req.value, g.digits, g.decimalPosition);
     if ((flags & FMT_FLAG_PERCENT) && s.req.value != 0.0) g.decimalPosition += kPercentShift;
+    if ((flags & FMT_FLAG_GENERAL) && s.format.tokenCount < 2 &&
+        writeGeneralFromDigits(s, g, result))
+        return true;
 
     if (useScientific(flags, g.decimalPosition)) {
         if (!layOutScientificClean(s, g)) {

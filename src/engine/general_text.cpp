@@ -7,6 +7,7 @@
 
 #include "core/bounded_output.h"
 #include "digit_steps.h"
+#include "engine_steps.h"
 #include "text/digit_string.h"
 
 namespace qv {
@@ -64,6 +65,53 @@ void copyUnits(uint16_t *to, const uint16_t *from, int32_t n) {
 }
 
 }  // namespace
+
+bool writeGeneralFromDigits(FormatState &s, const GeneratedDigits &g, int32_t *written) {
+    const int32_t point = g.decimalPosition;
+    // Integer digits among the generated ones and the fraction's last significant digit before
+    // the trim's start, as for the one-pass fixed layout; room for the longest text.
+    if ((s.format.flags & FMT_FLAG_SCIENTIFIC) || point <= 0 || point > kGeneralFixedRange ||
+        g.significant > kTrimStart)
+        return false;
+    if (s.req.capacity < uint32_t(1 + point + 1 + kFixedDecimals)) return false;
+    const char *fraction = g.digits + point;
+    const int32_t length = g.significant > point ? g.significant - point : 0;
+    int32_t kept;
+    bool roundUp;
+    if (!cleanGeneratedFraction(fraction, length, &kept, &roundUp)) return false;
+
+    // The decimals shown: the cleaned fraction, or its first five rounded half up by the sixth
+    // (a run of "9"s may have raised the last digit kept).  Rounding cannot carry out of the
+    // five: that takes a fraction 0.99999..., whose clean-up carries into the integer part and
+    // was refused above.
+    char shown[kFixedDecimals + 2];
+    int32_t decimals = kept;
+    if (kept > kNoRoundingDigits) {
+        char cleaned[kFixedDecimals + 2];
+        for (int32_t i = 0; i <= kFixedDecimals; ++i) cleaned[i] = fraction[i];
+        cleaned[kFixedDecimals + 1] = 0;
+        if (roundUp && kept - 1 <= kFixedDecimals) ++cleaned[kept - 1];
+        if (roundCopy(shown, cleaned, kFixedDecimals) != 0) return false;
+        decimals = kFixedDecimals;
+    } else {
+        for (int32_t i = 0; i < kept; ++i) shown[i] = fraction[i];
+        if (kept > 0 && roundUp) ++shown[kept - 1];
+    }
+
+    fetchIntlSettings(s);
+    uint16_t *o = s.req.output;
+    uint32_t n = 0;
+    o[n] = '-';
+    n += s.digits.negative != 0 ? 1 : 0;
+    for (int32_t i = 0; i < point; ++i) o[n++] = uint8_t(g.digits[i]);
+    if (decimals > 0) {
+        o[n++] = uint8_t(s.settings.decimalSep);
+        for (int32_t i = 0; i < decimals; ++i) o[n++] = uint8_t(shown[i]);
+    }
+    o[n] = 0;
+    *written = int32_t(n);
+    return true;
+}
 
 int32_t writeGeneralText(FormatState &s) {
     const DigitState &d = s.digits;

@@ -317,4 +317,28 @@ TEST(General, AmpleAndTightCapacitiesGiveOneText) {
     }
 }
 
+// General alone is written straight from the generated digits where it can be; General with
+// another token lays the digit text out first and copies the General text from there.  Both
+// give one text, under both rule sets and with a point and a comma separator.
+TEST(General, AloneAndAmongTokensGiveOneText) {
+    Formatter f;
+    FMTIntlSettings de;
+    ASSERT_EQ(QVDALocaleSettings("de-DE", &de), 0);
+    const FMTIntlSettings us = f.settings();
+    const int32_t alone = f.store.format({T(FMT_TOKEN_GENERAL)});
+    const int32_t marked = f.store.format({T(FMT_TOKEN_GENERAL), L("|")});
+    for (int variant = 0; variant < 4; ++variant) {
+        f.setSettings(variant % 2 ? de : us);
+        Call call;
+        call.numberOptions = variant < 2 ? 0 : FMT_NUMBER_SPREADSHEET_DISPLAY;
+        for (double value : generalValues()) {
+            char where[64];
+            std::snprintf(where, sizeof where, "%.17g (variant %d)", value, variant);
+            const std::string text = f.format(alone, value, call).text;
+            ASSERT_EQ(f.format(-1, value, call).text, text) << where;
+            ASSERT_EQ(f.format(marked, value, call).text, text + "|") << where;
+        }
+    }
+}
+
 }  // namespace

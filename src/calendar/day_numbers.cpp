@@ -24,24 +24,34 @@ void zeroDate(int32_t *day, int32_t *month, int32_t *year) { *day = *month = *ye
 
 using namespace qv;
 
-void qv::julianToGregorian(int32_t jdn, int32_t *day, int32_t *month, int32_t *year) {
-    if (jdn == 0) return zeroDate(day, month, year);
-    // Years run from 1 March, so that the leap day ends the year.  The divisions truncate toward
-    // zero: from JDN 1721426 (1 January 1) on every operand is non-negative and the result is
-    // the proleptic Gregorian date; below it callers see out-of-range fields and reject them.
-    int64_t t = 4 * int64_t(jdn) - kGregorianEpoch4;  // quarter days since the epoch
-    int64_t century = t / kDaysIn400Years;
-    int64_t d = (t - kDaysIn400Years * century) / 4;  // day of the century
-    int64_t q = 4 * d + 3;
-    int64_t yearOfCentury = q / kDaysIn4Years;
-    d = (q - kDaysIn4Years * yearOfCentury + 4) / 4;  // day of the year from 1 March, from 1
+namespace qv {
+namespace {
+
+// JDNs whose quarter days since the epoch are 0 or more and fit 32 bits: from JDN 1721120
+// (shortly before 1 January 1) to 2^30 - 1.  There every operand of the reckoning is
+// non-negative, so unsigned 32-bit arithmetic gives the 64-bit results; its divisions by
+// constants are cheaper, and on i386 they are no library calls.
+constexpr int32_t kFirstUnsignedJdn = int32_t((kGregorianEpoch4 + 3) / 4);
+constexpr int32_t kEndUnsignedJdn = int32_t(1) << 30;
+
+// The reckoning of julianToGregorian from t, the quarter days since the epoch, in the integer
+// type `Int`.
+template <typename Int>
+void gregorianOfQuarterDays(Int t, int32_t *day, int32_t *month, int32_t *year) {
+    const Int daysIn400Years = Int(kDaysIn400Years), daysIn4Years = Int(kDaysIn4Years);
+    const Int daysMarchToJuly = Int(kDaysMarchToJuly);
+    Int century = t / daysIn400Years;
+    Int d = (t - daysIn400Years * century) / 4;  // day of the century
+    Int q = 4 * d + 3;
+    Int yearOfCentury = q / daysIn4Years;
+    d = (q - daysIn4Years * yearOfCentury + 4) / 4;  // day of the year from 1 March, from 1
     // Months from March repeat in blocks of five (153 days); 5d - 3 spreads them evenly.
-    int64_t r = 5 * d - 3;
-    int64_t m = r / kDaysMarchToJuly;
-    d = (r - kDaysMarchToJuly * m + 5) / 5;
-    int64_t y = 100 * century + yearOfCentury;
+    Int r = 5 * d - 3;
+    Int m = r / daysMarchToJuly;
+    d = (r - daysMarchToJuly * m + 5) / 5;
+    Int y = 100 * century + yearOfCentury;
     // m counts from March (0) to February (11); January and February belong to the next year.
-    const int64_t lastMonthOfMarchYear = 9;
+    const Int lastMonthOfMarchYear = 9;
     if (m <= lastMonthOfMarchYear) {
         m += 3;
     } else {
@@ -51,6 +61,20 @@ void qv::julianToGregorian(int32_t jdn, int32_t *day, int32_t *month, int32_t *y
     *day = int32_t(d);
     *month = int32_t(m);
     *year = int32_t(y);
+}
+
+}  // namespace
+}  // namespace qv
+
+void qv::julianToGregorian(int32_t jdn, int32_t *day, int32_t *month, int32_t *year) {
+    if (jdn == 0) return zeroDate(day, month, year);
+    // Years run from 1 March, so that the leap day ends the year.  The divisions truncate toward
+    // zero: from JDN 1721426 (1 January 1) on every operand is non-negative and the result is
+    // the proleptic Gregorian date; below it callers see out-of-range fields and reject them.
+    if (jdn >= kFirstUnsignedJdn && jdn < kEndUnsignedJdn)
+        return gregorianOfQuarterDays(4 * uint32_t(jdn) - uint32_t(kGregorianEpoch4), day, month,
+                                      year);
+    gregorianOfQuarterDays(4 * int64_t(jdn) - kGregorianEpoch4, day, month, year);
 }
 
 // Julian calendar.  Floor division keeps it exact below JDN 1721424 too: those days get the

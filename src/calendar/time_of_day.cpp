@@ -28,8 +28,7 @@ void splitSeconds(uint32_t seconds, int32_t *hours, int32_t *minutes, int32_t *s
 using namespace qv;
 
 int32_t qv::julianToSeconds(double dayNumber, int32_t *hundredths) {
-    double whole;
-    double fraction = std::modf(dayNumber, &whole);  // carries the sign of dayNumber
+    double fraction = fractionOf(dayNumber);  // carries the sign of dayNumber
     // The products are formed with a 64-bit mantissa and truncated from there: a product whose
     // exact value lies just below a whole number must not round up to it first.  |fraction| < 1
     // keeps both within range; only NaN reaches the indefinite result.
@@ -49,8 +48,7 @@ int32_t qv::julianToSeconds(double dayNumber, int32_t *hundredths) {
 
 int64_t qv::julianToTicks(double dayNumber, int32_t places, int32_t *hundredths) {
     if (places <= 0) return uint32_t(julianToSeconds(dayNumber, hundredths));
-    double whole;
-    long double f = std::modf(dayNumber, &whole);
+    long double f = fractionOf(dayNumber);
     int32_t h = truncateToInt32(f * kHundredthsPerDay);
     *hundredths = h % kHundredthsPerSecond;
     // Tenths of a tick, rounded half up at the tenth as whole seconds are.

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include <cmath>
+
 namespace qv {
 
 constexpr int32_t kIndefinite32 = INT32_MIN;
@@ -38,6 +40,29 @@ inline int64_t truncateToInt64(double x) {
 inline int64_t truncateToInt64(long double x) {
     if (x >= -9223372036854775808.0L && x < 9223372036854775808.0L) return int64_t(x);
     return kIndefinite64;
+}
+
+// From 2^52 on every double is a whole number; below it a truncation fits 64 bits.
+constexpr double kWholeFrom = 4503599627370496.0;
+
+// The whole part toward zero of a double below 2^52 in magnitude, by the conversion instructions
+// (the library call of std::trunc or std::floor costs more than the conversion itself).
+inline double truncatedWhole(double x) { return double(int64_t(x)); }
+
+// std::floor, bit for bit (the sign of a zero result is the argument's): the truncation, one
+// step down for a negative value with a fraction.  Infinities and NaN come back as they are.
+inline double floorOf(double x) {
+    if (!(std::fabs(x) < kWholeFrom)) return x;
+    const double t = truncatedWhole(x);
+    return std::copysign(t > x ? t - 1.0 : t, x);
+}
+
+// The fraction std::modf gives, bit for bit: x less its truncation (exact, as the difference is
+// a multiple of x's last place below 1), with x's sign; from 2^52 on a zero of that sign, and
+// NaN for NaN.
+inline double fractionOf(double x) {
+    if (std::fabs(x) < kWholeFrom) return std::copysign(x - truncatedWhole(x), x);
+    return x != x ? x : std::copysign(0.0, x);
 }
 
 }  // namespace qv

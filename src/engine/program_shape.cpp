@@ -1,9 +1,11 @@
 // Recognition of the plain programs that the one-pass routes write.  Each part is one tight loop
 // over its tokens: the text in front, the integer run, the point and the fraction placeholders,
 // the exponent token and its placeholders, the text behind; any other token, or one out of this
-// order, leaves the program to the walk.
+// order, leaves the program to the walk.  A date and time program has no digit placeholders, so
+// it is never one of the number programs; the date route measures it.
 #include "program_shape.h"
 
+#include "date_route.h"
 #include "token_steps.h"
 
 namespace qv {
@@ -39,6 +41,10 @@ ProgramShape recognizeProgram(const FMTCompiledFormat &f) {
     p.route = ProgramRoute::kWalk;
     const uint32_t *tokens = f.tokens;
     const int32_t count = f.tokenCount;
+    if (measureDateProgram(f, &p.dateUnits)) {
+        p.route = ProgramRoute::kDate;
+        return p;
+    }
     if (count < 0 || count > kPlainMaxTokens) return p;
 
     int32_t i = 0;

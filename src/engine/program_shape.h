@@ -1,6 +1,7 @@
 // The shape of a token program, as far as the one-pass routes of the token interpreter need it:
 // whether the program is a plain fixed-layout number ("#,##0.00", "$#,##0.00", "0.0%"), a plain
-// scientific number ("0.00E+00", "##0.0E+0") or anything else, and where its parts lie.  It
+// scientific number ("0.00E+00", "##0.0E+0"), a plain date and time ("yyyy-mm-dd hh:mm",
+// "d mmm yyyy h:mm AM/PM") or anything else, and where its parts lie.  It
 // depends on the compiled record alone, so it is found once per compiled format and kept beside
 // the record in the cache.
 #ifndef QV_FMT_ENGINE_PROGRAM_SHAPE_H
@@ -19,6 +20,7 @@ enum class ProgramRoute : int32_t {
                   // placeholders], text
     kScientific,  // text, integer placeholders, [point, fraction placeholders], the exponent
                   // token, exponent placeholders, text
+    kDate,        // literal units and date and time codes of bounded width, no elapsed time
 };
 
 // Tokens [0, intFrom) are the text in front, [intFrom, intEnd) the integer run (its last token
@@ -39,6 +41,7 @@ struct ProgramShape {
     bool blankInInteger;  // a "?" stands in the integer run (it blanks the digit of 0)
     bool digitInFront;    // a digit stands in the text in front
     bool fractionFilled;  // every fraction placeholder shows a fill ("0" or "?", not "#")
+    uint32_t dateUnits;   // kDate: the most units the program writes
 };
 
 // Finds the shape of the compiled record's program; the placeholder counts of the record must

@@ -60,7 +60,7 @@ int64_t ticksPerDay(int32_t places) { return int64_t(kSecondsPerDay) * ticksPerS
 void spreadsheetDuration(DateFields &d, double value) {
     const double magnitude = std::fabs(value);
     int32_t hundredths = 0;
-    const int64_t ticks = int64_t(std::floor(magnitude)) * ticksPerDay(d.fractionPlaces) +
+    const int64_t ticks = int64_t(floorOf(magnitude)) * ticksPerDay(d.fractionPlaces) +
                           julianToTicks(magnitude, d.fractionPlaces, &hundredths);
     splitDuration(d, ticks);
     d.elapsedSignPending = value < 0.0 && ticks != 0;
@@ -81,8 +81,7 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     double serial = dayNumber;
     // A format of times alone reads only the fraction (with the value's sign: -1.25 is -0.25).
     if (!calendar) {
-        double whole;
-        serial = std::modf(serial, &whole);
+        serial = fractionOf(serial);
     }
     // Elapsed time reads the whole day number, so its range is checked with or without a date.
     const double ranged = elapsed ? dayNumber : serial;
@@ -98,9 +97,9 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     // whole number): the day number's sum has lost the value's bits below about 40
     // microseconds, enough to move a thousandth, or a second near its half.  The engine's whole
     // seconds keep the day number's time, as stored formats have always shown it.
-    double timeOfDay = serial, wholeDay = std::floor(dayNumber);
+    double timeOfDay = serial, wholeDay = floorOf(dayNumber);
     if (d.fractionPlaces > 0 || spreadsheet) {
-        const double valueDay = std::floor(s.req.value);
+        const double valueDay = floorOf(s.req.value);
         timeOfDay = s.req.value - valueDay;
         wholeDay = double(s.req.dayOffset) + valueDay;
         // A day number below 0 with a time of day is not decomposed, as below.
@@ -114,21 +113,26 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
     // and elapsed time agree (23:59:59.999 is 0:00:00 of the next day).  Times alone still wrap
     // to 0:00:00 and elapsed time counts on; negative values with a fraction are not decomposed.
     if (calendar && serial >= 0.0 && ticks >= ticksPerDay(d.fractionPlaces)) {
-        serial = std::floor(serial) + 1.0;
+        serial = floorOf(serial) + 1.0;
         ticks = 0;
         d.hundredths = 0;
     }
     // Serial numbers that count a 29 February 1900 are one day ahead after it.  The test is on
     // the whole day, so that a time of 28 February stays on that day.
-    const double day = std::floor(serial);
-    if (compensate && day > double(kJdnFeb28Of1900)) serial -= 1.0;
+    const double day = floorOf(serial);
+    // The whole day of the serial from here on: a step of one day is exact within the range.
+    double wholeSerial = day;
+    if (compensate && day > double(kJdnFeb28Of1900)) {
+        serial -= 1.0;
+        wholeSerial -= 1.0;
+    }
 
     // Only values whose truncation is their floor are decomposed: non-negative values and
     // negative whole numbers.  Negative values with a fraction, and values past 32 bits (whose
     // truncation is the integer indefinite), leave every field 0 (a spreadsheet duration keeps
     // its own).
     const int32_t jdn = truncateToInt32(serial);
-    if (double(jdn) != std::floor(serial)) return false;
+    if (double(jdn) != wholeSerial) return false;
 
     if (calendar) {
         julianToGregorian(jdn, &d.day, &d.month, &d.year);
@@ -137,7 +141,7 @@ bool decomposeSerialDate(FormatState &s, int32_t *result) {
         // With the compensation the days up to 28 February 1900 show the weekday of the day
         // before, as the serial numbers that count the leap day do.
         d.weekday = weekdayOf(jdn);
-        if (compensate && std::floor(serial) <= double(kJdnFeb28Of1900))
+        if (compensate && wholeSerial <= double(kJdnFeb28Of1900))
             d.weekday = (d.weekday + kDaysInWeek - 1) % kDaysInWeek;
         // The spreadsheet shows the two days its 1900 serials count that the calendar has not:
         // serial 0 as 0 January 1900 and serial 60 as 29 February 1900 (a Wednesday).

@@ -6,6 +6,7 @@
 // Capacity is checked between tokens and in the copying loops; every write also stays below the
 // write bound, so that no token program writes past unit max(capacity, 256) + 31.
 #include "core/token_table.h"
+#include "date_route.h"
 #include "engine_steps.h"
 #include "token_steps.h"
 
@@ -265,6 +266,8 @@ void startWalk(FormatState &s) {
 }
 
 void interpretTokens(FormatState &s) {
+    // A date and time program reads no digit text and shows no sign: its route needs no walk.
+    if (s.facts.shape.route == ProgramRoute::kDate && writeDateProgram(s)) return;
     startWalk(s);
     switch (s.facts.shape.route) {
     case ProgramRoute::kFixed:
@@ -273,6 +276,7 @@ void interpretTokens(FormatState &s) {
     case ProgramRoute::kScientific:
         if (writePlainScientific(s)) return;
         break;
+    case ProgramRoute::kDate:
     case ProgramRoute::kWalk: break;
     }
     walkTokens(s);

@@ -3,7 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "calendar/truncate.h"
 
@@ -69,6 +72,34 @@ TEST(Truncate, ToInt64) {
     // Extended precision keeps digits a double would round away.
     EXPECT_EQ(qv::truncateToInt64(9223372036854775807.0L), INT64_MAX);
     EXPECT_EQ(qv::truncateToInt64(2591999.9999999999L), 2591999);
+}
+
+// floorOf and fractionOf are std::floor and std::modf bit for bit: signed zeros, both sides of
+// 2^52 and 2^63, the infinities, NaN, denormals, and random bit patterns of every magnitude.
+TEST(Truncate, FloorAndFractionAsTheLibraryGivesThem) {
+    std::vector<double> cases = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 1.5, -1.5, 0.99999999999999989,
+                                 -0.99999999999999989, 4503599627370495.5, -4503599627370495.5,
+                                 4503599627370496.0, -4503599627370496.0, 9223372036854775808.0,
+                                 -9223372036854775808.0, 1e300, -1e300, 5e-324, -5e-324,
+                                 4026531840.75, -4026531840.75, 2415020.999988426, kInf, -kInf,
+                                 kNaN};
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = rng();
+        // Most of them near the day numbers: exponents of 2^-30 to 2^60.
+        if (i % 2) bits = (bits & 0x800FFFFFFFFFFFFFull) | (uint64_t(993 + rng() % 91) << 52);
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        cases.push_back(x);
+    }
+    const auto same = [](double a, double b) {
+        return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+    };
+    for (double x : cases) {
+        double whole;
+        EXPECT_TRUE(same(qv::floorOf(x), std::floor(x))) << x;
+        EXPECT_TRUE(same(qv::fractionOf(x), std::modf(x, &whole))) << x;
+    }
 }
 
 }  // namespace

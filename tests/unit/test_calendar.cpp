@@ -79,6 +79,10 @@ TEST(Calendar, ListedDates) {
     EXPECT_EQ(j2g(0), (Date{0, 0, 0}));
     // Below 1 January 1 the truncating divisions leave the calendar's ranges; callers check.
     EXPECT_EQ(j2g(1), (Date{0, 0, -4712}));
+    // Year 0 from 1 March, where the reckoning starts, and the day before, which truncates to it.
+    EXPECT_EQ(j2g(1721120), (Date{1, 3, 0}));
+    EXPECT_EQ(j2g(1721425), (Date{31, 12, 0}));
+    EXPECT_EQ(j2g(1721119), (Date{1, 3, 0}));
     EXPECT_EQ(j2j(1721789), (Date{1, 1, 2}));
     EXPECT_EQ(j2j(2451545), (Date{19, 12, 1999}));
     EXPECT_EQ(j2j(2299160), (Date{4, 10, 1582}));
@@ -88,8 +92,8 @@ TEST(Calendar, ListedDates) {
 TEST(Calendar, JdnsBeyondThirtyTwoBitQuarterDays) {
     // Above JDN 538592031, 4 * jdn leaves 32 bits.  The calendars repeat every 400 (Gregorian)
     // and 4 (Julian) years, so a far date must be a near one moved by whole cycles.
-    const int32_t far[] = {538592031, 538592032, 1000000000, 2000000000,
-                           std::numeric_limits<int32_t>::max()};
+    const int32_t far[] = {538592031, 538592032, 1000000000, 1073741823, 1073741824,
+                           2000000000, std::numeric_limits<int32_t>::max()};
     for (int32_t jdn : far) {
         const int32_t gregorianCycles = (jdn - 2451545) / 146097;
         Date near = j2g(jdn - gregorianCycles * 146097);

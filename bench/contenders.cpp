@@ -71,6 +71,12 @@ const OurCase kOurCases[] = {
     {"General", &Formats::general, ValueSet::Amounts},
     {"#,##0.00;(#,##0.00)", &Formats::twoSections, ValueSet::Amounts},
     {"yyyy-mm-dd hh:mm", &Formats::dateTime, ValueSet::SerialDates},
+    // Formats of several sections and their first sections alone, counted for the report.
+    {"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", &Formats::accounting,
+     ValueSet::Amounts},
+    {"_($* #,##0.00_)", &Formats::accountingFirst, ValueSet::Amounts},
+    {"$#,##0.00;[Red]($#,##0.00);$0.00", &Formats::currency, ValueSet::Amounts},
+    {"$#,##0.00", &Formats::currencyFirst, ValueSet::Amounts},
 };
 
 std::string ourBenchmark(const RuleSet &rules, const std::string &code) {

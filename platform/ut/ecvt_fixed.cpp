@@ -90,11 +90,6 @@ inline uint64_t digitWord8(uint32_t v) {
     return word;
 }
 
-inline void write8(char *p, uint32_t v) {
-    const uint64_t word = digitWord8(v);
-    std::memcpy(p, &word, sizeof word);
-}
-
 #ifdef __SSE2__
 // Sixteen digits of two blocks below 10^8, `first` before `second`, with one store.  Each block
 // is split into two halves below 10^4 by a multiplication (0xd1b71759 / 2^45 is 1 / 10^4 rounded
@@ -128,6 +123,11 @@ inline void write16(char *p, uint32_t first, uint32_t second) {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_add_epi8(digits, _mm_set1_epi8('0')));
 }
 #else
+inline void write8(char *p, uint32_t v) {
+    const uint64_t word = digitWord8(v);
+    std::memcpy(p, &word, sizeof word);
+}
+
 inline void write16(char *p, uint32_t first, uint32_t second) {
     write8(p, first);
     write8(p + 8, second);

@@ -12,6 +12,7 @@
 #include "engine/date_route.h"
 #include "engine/engine_steps.h"
 #include "engine/token_steps.h"
+#include "prepared_call.h"
 #include "test_support.h"
 
 namespace {
@@ -19,9 +20,11 @@ namespace {
 using qvtest::Formatter;
 using qvtest::L;
 using qvtest::Piece;
+using qvtest::Prepared;
+using qvtest::PreparedRequest;
+using qvtest::copyPrepared;
 using qvtest::T;
 
-constexpr uint32_t kBufferUnits = 512;
 constexpr uint32_t kOffset1900 = 2415020;  // serial 1 is 1 January 1900
 constexpr uint32_t kOffset1904 = 2416481;  // serial 0 is 1 January 1904
 
@@ -104,49 +107,14 @@ std::vector<double> values() {
     return v;
 }
 
-// One call's state up to the token interpreter, as formatNumber leaves it; false when an error text
-// ended the call.
-struct Prepared {
-    qv::FormatState state;
-    std::vector<uint16_t> output = std::vector<uint16_t>(kBufferUnits, 0xAAAA);
-    std::vector<uint16_t> digits = std::vector<uint16_t>(kBufferUnits, 0);
-};
-
-struct Call {
-    double value;
-    uint32_t dayOffset;
-    int32_t dateOptions;
-    int32_t numberOptions;
-    uint32_t capacity;
-};
-
-bool prepare(Prepared &p, Formatter &f, int32_t formatId, const Call &c, int32_t *attribute) {
-    qv::FormatState &s = p.state;
-    std::memset(&s, 0, sizeof s);
-    s.req = {nullptr,         f.store.handle(),
-             p.output.data(), c.capacity,
-             formatId,        c.value,
-             c.dayOffset,     c.dateOptions,
-             c.numberOptions, attribute,
-             nullptr,         0,
-             p.digits.data(), 256,
-             f.options()};
-    s.digits.text = p.digits.data();
-    int32_t result = 0, itemsLeft = qv::kMaxItemWalk;
-    s.itemsLeft = &itemsLeft;
-    EXPECT_FALSE(qv::obtainCompiledFormat(s, &result));
-    if (s.format.pointIndex == FMT_NO_POINT) s.format.pointIndex = s.format.tokenCount;
-    s.format.flags |= FMT_FLAG_RUNNING;
-    EXPECT_FALSE(qv::generateDigits(s, &result));
-    return !qv::decomposeSerialDate(s, &result);
-}
-
-void copyPrepared(Prepared &to, const Prepared &from) {
-    to.state = from.state;
-    to.output = from.output;
-    to.digits = from.digits;
-    to.state.req.output = to.output.data();
-    to.state.req.digitBuffer = to.state.digits.text = to.digits.data();
+// The state before the token interpreter, with the date fields decomposed; false when a step
+// ended the call with its own text.
+bool prepare(Prepared &p, Formatter &f, int32_t formatId, const PreparedRequest &r,
+             int32_t *attribute) {
+    const bool ready = qvtest::prepareCall(p, f, formatId, r, attribute);
+    EXPECT_TRUE(ready);
+    int32_t result = 0;
+    return ready && !qv::decomposeSerialDate(p.state, &result);
 }
 
 int32_t storeProgram(Formatter &f, const Program &program) {
@@ -170,7 +138,7 @@ void compareRoutes(Formatter &f, const char *settings) {
                 for (double value : values()) {
                     // Mostly room for everything; else a capacity that can cut the text.
                     const uint32_t capacity = rng() % 3 == 0 ? rng() % 48 : 256;
-                    const Call call{value, dayOffset, dateOptions, numberOptions, capacity};
+                    const PreparedRequest call{value, dayOffset, dateOptions, numberOptions, capacity};
                     int32_t attribute = 0;
                     Prepared walk;
                     if (!prepare(walk, f, id, call, &attribute)) continue;

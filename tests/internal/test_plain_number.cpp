@@ -13,11 +13,15 @@
 #include "engine/engine_steps.h"
 #include "engine/token_steps.h"
 #include "host/host_services.h"
+#include "prepared_call.h"
 #include "test_support.h"
 
 namespace {
 
 using qvtest::Formatter;
+using qvtest::Prepared;
+using qvtest::PreparedRequest;
+using qvtest::copyPrepared;
 using qvtest::L;
 using qvtest::Piece;
 using qvtest::T;
@@ -26,7 +30,6 @@ constexpr int32_t kZero = FMT_TOKEN_DIGIT_ZERO, kHash = FMT_TOKEN_DIGIT_OPTIONAL
                   kBlank = FMT_TOKEN_DIGIT_SPACE, kPoint = FMT_TOKEN_DECIMAL_POINT,
                   kComma = FMT_TOKEN_THOUSANDS, kPercent = FMT_TOKEN_PERCENT,
                   kExp = FMT_TOKEN_EXPONENT;
-constexpr uint32_t kBufferUnits = 512;
 
 struct Program {
     const char *name;
@@ -180,37 +183,6 @@ std::vector<double> values() {
     return v;
 }
 
-// One call's state up to the token interpreter, as formatNumber leaves it.
-struct Prepared {
-    qv::FormatState state;
-    std::vector<uint16_t> output = std::vector<uint16_t>(kBufferUnits, 0xAAAA);
-    std::vector<uint16_t> digits = std::vector<uint16_t>(kBufferUnits, 0);
-};
-
-void prepare(Prepared &p, Formatter &f, int32_t formatId, double value, int32_t *attribute,
-             int32_t numberOptions) {
-    qv::FormatState &s = p.state;
-    std::memset(&s, 0, sizeof s);
-    s.req = {nullptr, f.store.handle(), p.output.data(), 256, formatId, value, 0, 0,
-             numberOptions, attribute, nullptr, 0, p.digits.data(), 256, f.options()};
-    s.digits.text = p.digits.data();
-    int32_t result = 0, itemsLeft = qv::kMaxItemWalk;
-    s.itemsLeft = &itemsLeft;
-    ASSERT_FALSE(qv::obtainCompiledFormat(s, &result));
-    if (s.format.pointIndex == FMT_NO_POINT) s.format.pointIndex = s.format.tokenCount;
-    s.format.flags |= FMT_FLAG_RUNNING;
-    ASSERT_FALSE(qv::generateDigits(s, &result));
-}
-
-// A copy that owns its buffers.
-void copyPrepared(Prepared &to, const Prepared &from) {
-    to.state = from.state;
-    to.output = from.output;
-    to.digits = from.digits;
-    to.state.req.output = to.output.data();
-    to.state.req.digitBuffer = to.state.digits.text = to.digits.data();
-}
-
 void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> &programs,
                    Route route, int32_t numberOptions, const std::vector<double> &cases) {
     for (const Program &program : programs) {
@@ -227,7 +199,9 @@ void compareRoutes(Formatter &f, const char *locale, const std::vector<Program> 
         for (double value : cases) {
             int32_t attribute = 0;
             Prepared general;
-            prepare(general, f, id, value, &attribute, numberOptions);
+            PreparedRequest request{value};
+            request.numberOptions = numberOptions;
+            ASSERT_TRUE(qvtest::prepareCall(general, f, id, request, &attribute));
             Prepared plain;
             copyPrepared(plain, general);
             Prepared probe;
